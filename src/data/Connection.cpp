@@ -1,0 +1,242 @@
+#include "Connection.h"
+
+#include "SqlError.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlField>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+// Native errors of a lost connection: server has gone away, lost connection during query.
+bool isConnectionLost(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == 2006 || code == 2013;
+}
+
+SqlError toSqlError(const QSqlError &error, const QString &sql)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return SqlError(text, error.nativeErrorCode().toInt(), sql);
+}
+} // namespace
+
+Connection::Connection(QObject *parent)
+    : QObject(parent),
+      m_params({QStringLiteral("DriverName=MySQL"), QStringLiteral("HostName=127.0.0.1"),
+                QStringLiteral("Database=payreg"), QStringLiteral("User_Name="),
+                QStringLiteral("Password="), QStringLiteral("BlobSize=-1"),
+                QStringLiteral("ErrorResourceFile="), QStringLiteral("LocaleCode=1251")}),
+      m_connectionName(QStringLiteral("SQLConnection1-") + QUuid::createUuid().toString(QUuid::Id128)),
+      m_trace(qEnvironmentVariableIsSet("QUILLARY_SQL_TRACE"))
+{
+    setObjectName(QStringLiteral("SQLConnection1"));
+}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Connection::SetConnectionParam(const QString &name, const QString &value)
+{
+    const QString line = name + QLatin1Char('=') + value;
+    for (QString &existing : m_params) {
+        if (existing.contains(name)) {
+            existing = line;
+            return;
+        }
+    }
+    m_params.append(line);
+}
+
+QString Connection::param(const QString &name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &line : m_params)
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+QString Connection::sessionSqlMode()
+{
+    // The old dialect: loose grouping and implicit conversions; backslash escapes stay on
+    // because the quoting helper relies on them.
+    return QStringLiteral("NO_ENGINE_SUBSTITUTION");
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Connection::open()
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    if (!db.isValid())
+        throw SqlError(QStringLiteral("The MySQL driver of Qt is not installed."));
+    db.setHostName(param(QStringLiteral("HostName")));
+    const QString port = param(QStringLiteral("Port"));
+    db.setPort(port.isEmpty() ? 3306 : port.toInt());
+    db.setDatabaseName(param(QStringLiteral("Database")));
+    db.setUserName(param(QStringLiteral("User_Name")));
+    db.setPassword(param(QStringLiteral("Password")));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS=1"));
+    // DECIMAL(20,0) codes and account numbers must not pass through double.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw toSqlError(error, QString());
+    }
+    setUpSession();
+    emit connected();
+}
+
+void Connection::setUpSession()
+{
+    QSqlQuery query(database());
+    const QString sql = QStringLiteral("SET SESSION sql_mode='") + sessionSqlMode() + QLatin1Char('\'');
+    if (!query.exec(sql))
+        throw toSqlError(query.lastError(), sql);
+    if (!query.exec(QStringLiteral("SET NAMES utf8mb4")))
+        throw toSqlError(query.lastError(), QStringLiteral("SET NAMES utf8mb4"));
+    if (!query.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) || !query.next())
+        throw toSqlError(query.lastError(), QStringLiteral("SELECT @@SESSION.sql_mode"));
+    if (query.value(0).toString().contains(QLatin1String("NO_BACKSLASH_ESCAPES")))
+        throw SqlError(QStringLiteral("The server forces NO_BACKSLASH_ESCAPES; statements cannot be quoted safely."));
+}
+
+void Connection::close()
+{
+    const bool wasOpen = isOpen();
+    m_inTransaction = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    if (wasOpen)
+        emit disconnected();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && database().isOpen();
+}
+
+void Connection::reopen()
+{
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open())
+        throw toSqlError(db.lastError(), QString());
+    setUpSession();
+}
+
+bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry)
+{
+    QElapsedTimer timer;
+    if (m_trace)
+        timer.start();
+    bool ok = query.exec(sql);
+    if (!ok && allowRetry && !m_inTransaction && isConnectionLost(query.lastError())) {
+        reopen();
+        query = QSqlQuery(database());
+        query.setForwardOnly(true);
+        ok = query.exec(sql);
+    }
+    if (m_trace) {
+        std::fprintf(stderr, "[sql %lld ms] %s%s\n", static_cast<long long>(timer.elapsed()),
+                     qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                     ok ? "" : "  -- FAILED");
+    }
+    return ok;
+}
+
+int Connection::execute(const QString &sql)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("No connection to the database."), 0, sql);
+    QSqlQuery query(database());
+    // A write is never repeated: it may have been done before the connection dropped.
+    if (!runWithRetry(sql, query, false))
+        throw toSqlError(query.lastError(), sql);
+    return query.numRowsAffected();
+}
+
+Connection::Result Connection::fetch(const QString &sql)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("No connection to the database."), 0, sql);
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!runWithRetry(sql, query, true))
+        throw toSqlError(query.lastError(), sql);
+    Result result;
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    result.fields.reserve(count);
+    result.types.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        result.fields.append(record.fieldName(i));
+        result.types.append(record.field(i).metaType().id());
+    }
+    const int size = query.size();
+    if (size > 0)
+        result.rows.reserve(size);
+    while (query.next()) {
+        QVector<QVariant> row(count);
+        for (int i = 0; i < count; ++i)
+            row[i] = query.value(i);
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+void Connection::beginTransaction()
+{
+    execute(QStringLiteral("START TRANSACTION"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    m_inTransaction = false;
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    if (isOpen()) {
+        QSqlQuery query(database());
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}

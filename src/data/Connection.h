@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+
+// The one database connection of the program ("SQLConnection1"). It keeps the designed parameter
+// list ("Name=value" lines) and connects with the HostName, Port, Database, User_Name and Password
+// lines of it. After every open the session is set up for the statements' dialect.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    // The parameter list as designed; the login replaces host, user and password.
+    QStringList params() const { return m_params; }
+    // Replaces the first line containing `name` anywhere by "name=value", or appends one.
+    void SetConnectionParam(const QString &name, const QString &value);
+    QString param(const QString &name) const;
+
+    // Recorded driver files (one real driver serves every server version).
+    QString vendorLib;
+    QString getDriverFunc;
+    QString libraryName;
+    QString driverName = QStringLiteral("MySQL");
+
+    // Throws SqlError when the server cannot be reached or refuses the login.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Runs a statement that returns no rows; returns the number of affected rows.
+    int execute(const QString &sql);
+
+    struct Result {
+        QStringList fields;
+        QVector<int> types; // QMetaType ids per field
+        QVector<QVector<QVariant>> rows;
+    };
+    // Runs a statement and fetches every row. Reads are retried once after a lost connection
+    // (outside transactions).
+    Result fetch(const QString &sql);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The sql_mode the program's statements were written for.
+    static QString sessionSqlMode();
+
+    QSqlDatabase database() const;
+
+signals:
+    void connected();
+    void disconnected();
+
+private:
+    bool runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry);
+    void setUpSession();
+    void reopen();
+
+    QStringList m_params;
+    QString m_connectionName;
+    bool m_inTransaction = false;
+    bool m_trace = false;
+};
+
+// Commits on commit(), rolls back when it goes out of scope uncommitted.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QDate;
+class QDateTime;
+
+// Building blocks of SQL text. Every value that is put into a statement goes through one of these;
+// nothing else builds literals.
+
+// A MySQL string literal: the value between single quotes with quote, backslash, NUL and line
+// control characters escaped, so that no value can end the literal. Ordinary values come out as
+// 'value' exactly.
+QString SqlQuote(const QString &value);
+
+// An identifier between backticks, inner backticks doubled (for names built from data).
+QString SqlIdent(const QString &name);
+
+// 'yyyy-mm-dd' between quotes, or the bare digit 0 for a null or zero date.
+QString SqlDateLiteral(const QDate &day);
+
+// 'yyyy-mm-dd hh:nn:ss' between quotes.
+QString SqlDateTimeLiteral(const QDateTime &moment);
+
+// The shortest text of a number with a point as decimal separator, whatever the locale.
+QString FloatToSql(double value);
+
+// Date formats of the program.
+QString SqlDateText(const QDate &day);          // yyyy-mm-dd
+QString SqlDateTimeText(const QDateTime &moment); // yyyy-mm-dd hh:nn:ss
+QString PostMomentText(const QDateTime &moment);  // yyyymmddhhnnss
+QString ShowDate(const QDate &day);             // dd.mm.yyyy
+
+// "за dd.mm.yyyy" for one day, "за период с dd.mm.yyyy по dd.mm.yyyy" otherwise.
+QString IntervalText(const QDate &from, const QDate &to);
+
+// The platform's day 1 (1899-12-31), stored by the log for "no real date" records.
+QDate PlatformDayOne();

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds Quillary and runs every test against a throwaway MariaDB and a loopback SMTP server.
+set -uo pipefail
+cd "$(dirname "$0")"
+ROOT="$(pwd)"
+BUILD="${QUILLARY_TEST_BUILD:-$ROOT/build}"
+
+bash scripts/deps.sh || exit 1
+source scripts/mariadb.sh
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
+cmake --build "$BUILD" -j"$(nproc)" || exit 1
+
+WORK="$(mktemp -d /tmp/quillary-test.XXXXXX)"
+SMTP_PID=""
+cleanup() {
+  qdb_stop "$WORK/db"
+  if [ -n "$SMTP_PID" ]; then kill -INT "$SMTP_PID" 2>/dev/null; wait "$SMTP_PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+DB_PORT="$(qdb_free_port)"
+qdb_start "$WORK/db" "$DB_PORT" || exit 1
+qdb_sql "$WORK/db" -e "
+  CREATE USER 'qtest'@'localhost' IDENTIFIED BY 'qtest';
+  CREATE USER 'qtest'@'127.0.0.1' IDENTIFIED BY 'qtest';
+  GRANT ALL ON *.* TO 'qtest'@'localhost' WITH GRANT OPTION;
+  GRANT ALL ON *.* TO 'qtest'@'127.0.0.1' WITH GRANT OPTION;" || exit 1
+
+# The demo database every read-only test looks at; tests that change data make their own.
+qdb_create_database "$WORK/db" payreg || exit 1
+"$BUILD/tools/demogen/quillary-demogen" --seed 1 | qdb_sql "$WORK/db" payreg || exit 1
+
+# A mail server on loopback that keeps each message as a file.
+SMTP_PORT="$(qdb_free_port)"
+mkdir -p "$WORK/mail"
+/usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$SMTP_PORT" -c aiosmtpd.handlers.Mailbox "$WORK/mail" \
+  >"$WORK/smtp.log" 2>&1 &
+SMTP_PID=$!
+for _ in $(seq 1 100); do
+  (exec 3<>/dev/tcp/127.0.0.1/"$SMTP_PORT") 2>/dev/null && break
+  sleep 0.1
+done
+
+export QUILLARY_TEST_HOST=127.0.0.1 QUILLARY_TEST_PORT="$DB_PORT"
+export QUILLARY_TEST_USER=qtest QUILLARY_TEST_PASSWORD=qtest
+export QUILLARY_TEST_SOCKET="$WORK/db/mysqld.sock"
+export QUILLARY_TEST_SMTP_PORT="$SMTP_PORT" QUILLARY_TEST_MAILDIR="$WORK/mail"
+export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=
+
+cd "$BUILD"
+ctest --output-on-failure -j"$(nproc)" "$@"

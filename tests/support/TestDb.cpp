@@ -1,0 +1,130 @@
+#include "TestDb.h"
+
+#include "data/Connection.h"
+#include "data/SqlError.h"
+#include "data/SqlText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fatal(const QString &message)
+{
+    std::fprintf(stderr, "TestDb: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+QString env(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty() && qstrcmp(name, "QUILLARY_TEST_PASSWORD") != 0)
+        fatal(QStringLiteral("%1 is not set: run the tests through ./test.sh").arg(QLatin1String(name)));
+    return value;
+}
+
+void openAdmin(Connection &c, const QString &database)
+{
+    c.SetConnectionParam(QStringLiteral("HostName"), TestDb::host());
+    c.SetConnectionParam(QStringLiteral("Port"), QString::number(TestDb::port()));
+    c.SetConnectionParam(QStringLiteral("Database"), database);
+    c.SetConnectionParam(QStringLiteral("User_Name"), TestDb::user());
+    c.SetConnectionParam(QStringLiteral("Password"), TestDb::password());
+    try {
+        c.open();
+    } catch (const SqlError &e) {
+        fatal(QStringLiteral("cannot connect to the test server: ") + e.message());
+    }
+}
+
+QStringList schemaStatements()
+{
+    QFile file(QStringLiteral(QUILLARY_SCHEMA_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        fatal(QStringLiteral("schema file missing"));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
+    QStringList out;
+    for (const QString &part : text.split(QLatin1Char(';'))) {
+        if (!part.trimmed().isEmpty())
+            out.append(part.trimmed());
+    }
+    return out;
+}
+
+} // namespace
+
+namespace TestDb {
+
+QString host() { return env("QUILLARY_TEST_HOST"); }
+int port() { return env("QUILLARY_TEST_PORT").toInt(); }
+QString user() { return env("QUILLARY_TEST_USER"); }
+QString password() { return env("QUILLARY_TEST_PASSWORD"); }
+
+void connect(Connection &connection, const QString &database)
+{
+    openAdmin(connection, database);
+}
+
+QString demoDatabase()
+{
+    return QStringLiteral("payreg");
+}
+
+static void recreate(Connection &admin, const QString &name)
+{
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + SqlIdent(name));
+    admin.execute(QStringLiteral("CREATE DATABASE ") + SqlIdent(name)
+                  + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    admin.execute(QStringLiteral("USE ") + SqlIdent(name));
+    for (const QString &statement : schemaStatements())
+        admin.execute(statement);
+}
+
+QString createFresh(const QString &name)
+{
+    Connection admin;
+    openAdmin(admin, QString());
+    try {
+        recreate(admin, name);
+    } catch (const SqlError &e) {
+        fatal(QStringLiteral("cannot create %1: %2").arg(name, e.message()));
+    }
+    return name;
+}
+
+QString cloneDemo(const QString &name)
+{
+    Connection admin;
+    openAdmin(admin, QString());
+    try {
+        recreate(admin, name);
+        const auto tables = admin.fetch(QStringLiteral("SHOW TABLES FROM ") + SqlIdent(demoDatabase()));
+        for (const auto &row : tables.rows) {
+            const QString table = row.value(0).toString();
+            admin.execute(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%2")
+                              .arg(SqlIdent(name), SqlIdent(table), SqlIdent(demoDatabase())));
+        }
+    } catch (const SqlError &e) {
+        fatal(QStringLiteral("cannot clone the demo database into %1: %2").arg(name, e.message()));
+    }
+    return name;
+}
+
+void exec(const QString &database, const QStringList &statements)
+{
+    Connection c;
+    openAdmin(c, database);
+    for (const QString &sql : statements) {
+        try {
+            c.execute(sql);
+        } catch (const SqlError &e) {
+            fatal(QStringLiteral("fixture statement failed: %1\n%2").arg(e.message(), sql));
+        }
+    }
+}
+
+} // namespace TestDb

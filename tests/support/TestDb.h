@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The test server started by test.sh (QUILLARY_TEST_HOST, _PORT, _USER, _PASSWORD).
+namespace TestDb {
+
+// Opens `connection` on the test server with `database`; fails the test run when the server is
+// missing (a database test never skips).
+void connect(Connection &connection, const QString &database);
+
+// The demo database loaded by test.sh. Read it; never change it.
+QString demoDatabase();
+
+// Drops and creates `name` with the schema and no rows.
+QString createFresh(const QString &name);
+
+// Drops and creates `name` as a copy of the demo database (schema and rows).
+QString cloneDemo(const QString &name);
+
+// Runs statements, one per list item, as the test account on `database` (a fixture's set-up);
+// ends the test run on error.
+void exec(const QString &database, const QStringList &statements);
+
+// The parameters for code that connects by itself.
+QString host();
+int port();
+QString user();
+QString password();
+
+} // namespace TestDb
