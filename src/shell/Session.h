@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The session of the logged-in user and the program-wide settings every view reads.
+// Held by the main window; logic classes get a reference to it.
+struct Rights {
+    bool StartMoneyTab = false;
+    bool MoneyMoveTab = false;
+    bool PayDataTab = false;
+    bool BankDataTab = false;
+    bool BankBalansTab = false;
+    bool BudgetTab = false;
+    bool LogTab = false;
+    bool GraphQuery = false;
+    bool LocatePay = false;
+    bool EditPayData = false;
+    bool VisaFlag = false;
+    bool ServiceFlag = false;
+    bool CashReportTab = false;
+    bool SalesReportTab = false;
+    bool ApproveRight = false;
+    bool PlusDataTab = false;
+};
+
+struct CompanySettings {
+    QString CorpName = QStringLiteral("ОАО \"Колобра\"");
+    QString StdPlantName = QStringLiteral("Хлебокомбинат");
+    QString AllPlantsStr = QStringLiteral("Все хлебокомбинаты");
+    // The head company's own registration code; a setting, checked to be a number when read.
+    QString MainOKPO = QStringLiteral("305012");
+    int VersionHigh = 2;
+    int VersionLo = 33;
+    QString VersionText = QStringLiteral("2.33");
+};
+
+struct Session {
+    QString UserName;
+    QString Password; // in memory only
+    QString HostName;
+    int ServerVersion = 4;
+    int RPadSize = 15;
+    QString UserFIO;
+    int AccessLevel = 0;
+    Rights rights;
+    bool TimeSyncFailed = false;
+
+    // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.
+    QStringList PlantPrefixList;
+    QStringList PlantOkpoList;
+    QStringList AccountHolderList;
+    QStringList BalansHolderOkpoList;
+    QString AllUnitsCaption;
+
+    // Current day and branch.
+    QDate CurrentDay; // invalid = none
+    QString CurrentPlantPrefix; // empty = all branches
+    bool CurrentDayIsToday = false;
+    bool ShowForbidden = false;
+
+    CompanySettings settings;
+};
