@@ -34,7 +34,7 @@ qdb_create_database "$WORK/db" payreg || exit 1
 
 # A mail server on loopback that keeps each message as a file.
 SMTP_PORT="$(qdb_free_port)"
-mkdir -p "$WORK/mail"
+mkdir -p "$WORK/mail"/{tmp,new,cur}  # Mailbox only makes these for a folder it creates
 /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$SMTP_PORT" -c aiosmtpd.handlers.Mailbox "$WORK/mail" \
   >"$WORK/smtp.log" 2>&1 &
 SMTP_PID=$!

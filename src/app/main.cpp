@@ -1,13 +1,18 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/ui/FeatureWindows.h"
+#include "app/ui/QuillaryApplication.h"
+#include "app/ui/Startup.h"
+#include "shell/ui/DialogMessageService.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Реестр платежей 2.33"));
-    window.resize(1280, 800);
-    window.show();
-    app.exec();
+    QuillaryApplication app(argc, argv);
+    DialogMessageService messages;
+    MessageService::install(&messages);
+    RegisterFeatureWindows();
+    {
+        Startup startup;
+        startup.run();
+    }
+    MessageService::install(nullptr);
     return 0;
 }

@@ -48,8 +48,10 @@ Connection::~Connection()
 void Connection::SetConnectionParam(const QString &name, const QString &value)
 {
     const QString line = name + QLatin1Char('=') + value;
+    // The line of that parameter: a value that merely contains the name (a login "Portnov",
+    // a password "Password1") must not be overwritten.
     for (QString &existing : m_params) {
-        if (existing.contains(name)) {
+        if (existing.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
             existing = line;
             return;
         }

@@ -20,7 +20,7 @@ public:
 
     // The parameter list as designed; the login replaces host, user and password.
     QStringList params() const { return m_params; }
-    // Replaces the first line containing `name` anywhere by "name=value", or appends one.
+    // Replaces the line of parameter `name` by "name=value", or appends one.
     void SetConnectionParam(const QString &name, const QString &value);
     QString param(const QString &name) const;
 

@@ -37,6 +37,37 @@ void DataSet::open()
     emit reset();
 }
 
+void DataSet::openFrom(const DataSet &provider)
+{
+    if (!provider.isOpen())
+        throw SqlError(QStringLiteral("The provider data set %1 is closed.").arg(provider.objectName()));
+    emit aboutToReset();
+    m_fields = provider.m_fields;
+    m_types = provider.m_types;
+    for (const QString &calc : std::as_const(m_calcFields)) {
+        if (!m_fields.contains(calc, Qt::CaseInsensitive)) {
+            m_fields.append(calc);
+            m_types.append(QMetaType::UnknownType);
+        }
+    }
+    m_rows.clear();
+    m_rows.reserve(provider.m_visible.size());
+    const int width = m_fields.size();
+    for (int raw : provider.m_visible) {
+        QVector<QVariant> row = provider.m_rows[raw];
+        row.resize(width);
+        m_rows.append(std::move(row));
+    }
+    rebuildIndex();
+    m_open = true;
+    if (m_calc)
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_calc(*this, r);
+    rebuildVisible();
+    m_cursor = 0;
+    emit reset();
+}
+
 void DataSet::close()
 {
     if (!m_open && m_rows.isEmpty())

@@ -34,6 +34,10 @@ public:
     bool isOpen() const { return m_open; }
     // Closes, sets the text and opens.
     void reopen(const QString &sql);
+    // Opens with a copy of the fields and visible rows of another open data set, as a client data
+    // set fed by a provider: no statement is sent. Own calculated fields are filled afterwards.
+    // Throws SqlError when the provider is closed.
+    void openFrom(const DataSet &provider);
 
     // Calculated fields: declared before open, filled by the handler for every row.
     void addCalculatedField(const QString &name);

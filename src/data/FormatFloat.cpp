@@ -89,9 +89,23 @@ QString applySection(const QString &section, const Digits &d, bool minus)
                 return i;
         return -1;
     }();
-    if (firstLiteral < 0) {
-        while (countPlaces() < d.integer.size())
-            intPart.prepend(grouped ? QStringLiteral("### ") : QStringLiteral("#"));
+    if (firstLiteral < 0 && countPlaces() < d.integer.size()) {
+        // Rebuild the integer pattern wide enough, in groups of three from the right when grouped;
+        // a blank before the first placeholder stays in front.
+        int lead = 0;
+        while (lead < intPart.size() && intPart[lead] == QLatin1Char(' '))
+            ++lead;
+        QString placeholders;
+        for (int i = intPart.size() - 1; i >= lead; --i)
+            if (isPlaceholder(intPart[i]))
+                placeholders.append(intPart[i]); // right to left
+        QString rebuilt;
+        for (int i = 0; i < d.integer.size(); ++i) {
+            if (grouped && i > 0 && i % 3 == 0)
+                rebuilt.prepend(QLatin1Char(' '));
+            rebuilt.prepend(i < placeholders.size() ? placeholders[i] : QLatin1Char('#'));
+        }
+        intPart = intPart.left(lead) + rebuilt;
     }
 
     int intPlaces = 0, firstZero = -1;

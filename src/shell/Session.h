@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ struct CompanySettings {
     int VersionHigh = 2;
     int VersionLo = 33;
     QString VersionText = QStringLiteral("2.33");
+    // Folder of the update descriptor and the updater; empty switches the update check off.
+    QString UpdatePath;
+    // Host (optionally host:port) of the intranet server with the help pages.
+    QString HelpHost = QStringLiteral("localhost");
 };
 
 struct Session {
@@ -42,6 +47,7 @@ struct Session {
     QString HostName;
     int ServerVersion = 4;
     int RPadSize = 15;
+    int Port = 3306; // key Port of section "MySQL"
     QString UserFIO;
     int AccessLevel = 0;
     Rights rights;
@@ -59,6 +65,8 @@ struct Session {
     QString CurrentPlantPrefix; // empty = all branches
     bool CurrentDayIsToday = false;
     bool ShowForbidden = false;
+    // Set when a payment row was written; the update timer then reloads the day and clears it.
+    QDateTime ReloadRequestTime;
 
     CompanySettings settings;
 };

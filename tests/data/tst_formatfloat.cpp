@@ -30,6 +30,7 @@ void TestFormatFloat::format_data()
     QTest::newRow("whole zero") << "### ### ### ##0" << 0.0 << "0";
     QTest::newRow("pivot") << "## ### ###" << 2029002.0 << "2 029 002";
     QTest::newRow("pivot zero is blank") << "## ### ###" << 0.0 << "";
+    QTest::newRow("pivot overflow keeps groups") << "## ### ###" << 5000050000.0 << "5 000 050 000";
     QTest::newRow("pivot small") << "## ### ###" << 12.6 << "13";
     QTest::newRow("percent") << "### ##0.0" << 75.25 << "75.3";
     QTest::newRow("sql amount") << "########0" << 1234567.5 << "1234568";

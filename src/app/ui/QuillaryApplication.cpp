@@ -1,0 +1,20 @@
+#include "QuillaryApplication.h"
+
+#include "shell/ErrorDisplay.h"
+
+QuillaryApplication::QuillaryApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quillary"));
+}
+
+bool QuillaryApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ErrorDisplay::show(error);
+    } catch (...) {
+        ErrorDisplay::showText(QString());
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class DataSetModel;
+class GridTableView;
+
+// The footer row of a DataGrid, painted under the rows: one cell per visible column, lined up
+// with the columns above, frozen cells fixed and the others moving with the horizontal scroll.
+// Texts come from DataSetModel::footerText (the column's display format applied to the raw sum).
+class FooterStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    FooterStrip(GridTableView *view, DataSetModel *model, QWidget *parent);
+
+    void setColors(const QColor &background, const QColor &text);
+    QColor background() const { return m_background; }
+    QColor textColor() const { return m_text; }
+    // The cell of a column in this widget's coordinates (empty for a hidden column).
+    QRect cellRect(int column) const;
+    void updateHeight();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int viewportLeft() const;
+
+    GridTableView *m_view;
+    DataSetModel *m_model;
+    QColor m_background = QColor(255, 255, 0);
+    QColor m_text = QColor(0, 0, 128);
+};

@@ -1,0 +1,98 @@
+#include "BranchNotice.h"
+
+#include "EventLoopWait.h"
+#include "SmtpClient.h"
+#include "data/Connection.h"
+#include "data/SqlText.h"
+#include "shell/MessageService.h"
+#include "shell/Session.h"
+#include "shell/WorkLog.h"
+
+#include <QRegularExpression>
+
+BranchNotice::BranchNotice(Connection &connection, const Session &session, WorkLog &log, SmtpClient &smtp,
+                           NoticeSettings settings, Wait wait, Beep beep)
+    : m_connection(connection), m_session(session), m_log(log), m_smtp(smtp), m_settings(std::move(settings)),
+      m_beep(std::move(beep))
+{
+    setWait(std::move(wait));
+}
+
+void BranchNotice::setWait(Wait wait)
+{
+    m_wait = wait ? std::move(wait) : Wait(&EventLoopWait::wait);
+}
+
+QString BranchNotice::subjectOf(const QString &kind)
+{
+    const QString code = kind.toUpper();
+    if (code == QLatin1String("XR"))
+        return QStringLiteral(" PEECTP ");
+    if (code == QLatin1String("XK"))
+        return QStringLiteral("KACCA");
+    if (code == QLatin1String("XS"))
+        return QStringLiteral("SALES");
+    return QString();
+}
+
+QStringList BranchNotice::addressesOf(const QString &contact)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
+    QStringList out;
+    for (const QString &line : contact.split(breaks)) {
+        const QString address = line.trimmed();
+        if (!address.isEmpty())
+            out.append(address);
+    }
+    return out;
+}
+
+bool BranchNotice::SendBranchNotice(const QString &plantPrefix, const QString &kind, const QString &body)
+{
+    const QString code = kind.toUpper();
+    const QString subject = subjectOf(code);
+    const QString branch = SqlQuote(plantPrefix);
+    if (subject.isEmpty()) {
+        if (m_beep)
+            m_beep();
+        return false;
+    }
+    const auto count = m_connection.fetch(QStringLiteral("select count(*) Rez from plantlist\n\rwhere SENDPREFIX=")
+                                          + branch);
+    if (count.rows.isEmpty() || count.rows[0].value(0).toInt() <= 0) {
+        if (m_beep)
+            m_beep();
+        return false;
+    }
+    // The column name comes from the kind table only (XRContact, XKContact, XSContact).
+    const auto contactRows = m_connection.fetch(QStringLiteral("select ") + code
+                                                + QStringLiteral("Contact from plantlist\n\rwhere SENDPREFIX=") + branch);
+    const QString contact = contactRows.rows.isEmpty() ? QString() : contactRows.rows[0].value(0).toString();
+    const QStringList addresses = addressesOf(contact);
+    if (addresses.isEmpty())
+        return false;
+
+    if (m_smtp.connected())
+        m_smtp.disconnect();
+    try {
+        m_smtp.host = m_session.HostName;
+        m_smtp.port = m_settings.SmtpPort;
+        m_smtp.userId = QStringLiteral("info");
+        const QString from = m_settings.fromAddress(m_session.HostName);
+        m_smtp.message = MailMessage();
+        m_smtp.message.fromAddress = from;
+        m_smtp.message.replyTo = from;
+        m_smtp.message.fromName = QStringLiteral("info");
+        m_smtp.message.recipients = addresses;
+        m_smtp.message.subject = subject;
+        m_smtp.message.body = body;
+        m_smtp.send();
+    } catch (const SmtpError &) {
+        Messages().error(sendFailedMessage(contact));
+        return false;
+    }
+    m_log.WriteWorkLog(QStringLiteral("Mail to: ") + contact + QStringLiteral(" << ") + body + QStringLiteral(" >> "),
+                       WorkLog::kindSecurity(), QDate::currentDate(), 1, m_session.CurrentPlantPrefix);
+    m_wait(500);
+    return true;
+}

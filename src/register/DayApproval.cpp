@@ -1,0 +1,108 @@
+#include "DayApproval.h"
+
+#include "BranchNotice.h"
+#include "EventLoopWait.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/SqlError.h"
+#include "data/SqlText.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/MessageService.h"
+#include "shell/Session.h"
+#include "shell/WorkLog.h"
+
+DayApproval::DayApproval(Connection &connection, const Session &session, WorkLog &log, BranchNotice &notice,
+                         Reload reload, Wait wait)
+    : m_connection(connection), m_session(session), m_log(log), m_notice(notice), m_reload(std::move(reload))
+{
+    setWait(std::move(wait));
+}
+
+void DayApproval::setWait(Wait wait)
+{
+    m_wait = wait ? std::move(wait) : Wait(&EventLoopWait::wait);
+}
+
+bool DayApproval::UpdateApproveButton(int plantComboIndex, bool approveRight)
+{
+    return plantComboIndex > 0 && approveRight;
+}
+
+int DayApproval::ApprovePercent(int allowed, int forbidden)
+{
+    const long long total = static_cast<long long>(allowed) + forbidden;
+    if (total <= 0)
+        return 0;
+    // Integer division truncates exactly; in floating point 29 of 100 would come out as 28.
+    return static_cast<int>(static_cast<long long>(allowed) * 100 / total);
+}
+
+QString DayApproval::noticeBody(const QDate &day, int percent)
+{
+    return QStringLiteral("PEECTP HA ") + ShowDate(day) + QStringLiteral(" YTB. HA ") + QString::number(percent)
+           + QLatin1Char('%');
+}
+
+QString DayApproval::countStatement(const QString &plantPrefix, const QDate &day, int flags)
+{
+    return QStringLiteral("select count(*) Rez from daydata\n\rwhere PlantPrefix=") + SqlQuote(plantPrefix)
+           + QStringLiteral(" and PAY_DATA=") + SqlQuote(SqlDateText(day)) + QStringLiteral(" and Flags=")
+           + QString::number(flags);
+}
+
+QString DayApproval::stampStatement(const QDateTime &now, const QString &plantPrefix, const QDate &day) const
+{
+    return QStringLiteral("UPDATE daydata\n\r  SET ApproveTime=") + SqlQuote(SqlDateTimeText(now))
+           + QStringLiteral(",       LastWriter=") + SqlQuote(m_session.UserFIO)
+           + QStringLiteral("\n\rWHERE PlantPrefix=") + SqlQuote(plantPrefix) + QStringLiteral(" AND PAY_DATA=")
+           + SqlQuote(SqlDateText(day)) + QStringLiteral(" AND Flags=0");
+}
+
+int DayApproval::count(const QString &plantPrefix, const QDate &day, int flags)
+{
+    const auto result = m_connection.fetch(countStatement(plantPrefix, day, flags));
+    return result.rows.isEmpty() ? 0 : result.rows[0].value(0).toInt();
+}
+
+DayApproval::Result DayApproval::ButApproveClick(const DataSet &dayData, const QString &plantComboText)
+{
+    if (!dayData.isOpen())
+        return Result::NotLoaded;
+    return approve(dayData.fieldValue(QStringLiteral("PlantPrefix")).toString().trimmed(),
+                   dayData.fieldValue(QStringLiteral("PAY_DATA")).toDate(), plantComboText);
+}
+
+DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate &payData,
+                                         const QString &plantComboText)
+{
+    if (plantPrefix.isEmpty()) {
+        Messages().error(noBranchMessage());
+        return Result::NoBranch;
+    }
+    if (!Messages().question(questionText(), questionCaption(), MessageService::Button::No))
+        return Result::Declined;
+    try {
+        const int forbidden = count(plantPrefix, payData, 1);
+        const int allowed = count(plantPrefix, payData, 0);
+        if (allowed + forbidden == 0) {
+            Messages().error(noPaymentsMessage());
+            return Result::NoPayments;
+        }
+        const int percent = ApprovePercent(allowed, forbidden);
+        // The stamp is stored before the branch is told: a failed UPDATE throws here and no
+        // notice of an approval that was never stored goes out.
+        m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
+        m_notice.SendBranchNotice(plantPrefix, QStringLiteral("XR"), noticeBody(payData, percent));
+        const QString text = QStringLiteral("Заявка по филиалу ") + plantComboText + QStringLiteral(" за ")
+                             + ShowDate(payData) + QStringLiteral(" утверждена на ") + QString::number(percent)
+                             + QLatin1Char('%');
+        m_wait(500);
+        m_log.WriteWorkLog(text, WorkLog::kindEdit(), QDate::currentDate(), 1, plantPrefix);
+    } catch (const SqlError &e) {
+        ErrorDisplay::show(e);
+        return Result::Failed;
+    }
+    if (m_reload)
+        m_reload();
+    return Result::Approved;
+}

@@ -1,0 +1,85 @@
+#include "MailMessage.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+QString asciiOnly(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out += c.unicode() < 128 ? c : QLatin1Char('?');
+    return out;
+}
+
+QByteArray line(const QString &text)
+{
+    return text.toLatin1() + "\r\n";
+}
+} // namespace
+
+QString MailMessage::headerValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            continue;
+        out += c;
+    }
+    return asciiOnly(out).trimmed();
+}
+
+QString MailMessage::envelopeAddress(const QString &value)
+{
+    // Angle brackets would end the address inside RCPT TO:<...> and let parameters follow.
+    QString clean = headerValue(value);
+    clean.remove(QLatin1Char('<'));
+    clean.remove(QLatin1Char('>'));
+    return clean.trimmed();
+}
+
+QStringList MailMessage::envelopeRecipients() const
+{
+    QStringList out;
+    for (const QString &recipient : recipients) {
+        const QString clean = envelopeAddress(recipient);
+        if (!clean.isEmpty())
+            out.append(clean);
+    }
+    return out;
+}
+
+QByteArray MailMessage::render(const QDateTime &date, const QString &domain) const
+{
+    const QString from = envelopeAddress(fromAddress);
+    const QString name = headerValue(fromName);
+    const QString messageId = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
+                              + QString::number(date.toSecsSinceEpoch()) + QLatin1Char('@')
+                              + headerValue(domain);
+    QByteArray out;
+    out += line(QStringLiteral("Date: ") + date.toString(Qt::RFC2822Date));
+    out += line(QStringLiteral("From: ") + (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + QLatin1Char('<')
+                + from + QLatin1Char('>'));
+    const QString reply = envelopeAddress(replyTo);
+    if (!reply.isEmpty())
+        out += line(QStringLiteral("Reply-To: <") + reply + QLatin1Char('>'));
+    out += line(QStringLiteral("To: ") + envelopeRecipients().join(QStringLiteral(", ")));
+    // The subject keeps its blanks (" PEECTP "); only the line breaks go.
+    QString cleanSubject;
+    for (const QChar c : subject)
+        if (c.unicode() >= 32 && c.unicode() != 127)
+            cleanSubject += c;
+    out += line(QStringLiteral("Subject: ") + asciiOnly(cleanSubject));
+    out += line(QStringLiteral("Message-ID: <") + messageId + QLatin1Char('>'));
+    out += line(QStringLiteral("MIME-Version: 1.0"));
+    out += line(QStringLiteral("Content-Type: text/plain; charset=us-ascii"));
+    out += line(QStringLiteral("Content-Transfer-Encoding: 7bit"));
+    out += "\r\n";
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = asciiOnly(body).split(breaks);
+    for (const QString &text : lines)
+        out += line(text);
+    return out;
+}

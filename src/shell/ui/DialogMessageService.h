@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/MessageService.h"
+
+#include <memory>
+
+class QMessageBox;
+
+// The message service of the running program: a modal message box over the active window.
+class DialogMessageService : public MessageService
+{
+public:
+    Button show(const QString &caption, const QString &text, Icon icon, int buttons,
+                 Button defaultButton) override;
+
+    // The box as it will be shown.
+    static std::unique_ptr<QMessageBox> build(const QString &caption, const QString &text, Icon icon, int buttons,
+                                              Button defaultButton);
+};

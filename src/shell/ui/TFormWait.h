@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+// "Дождитесь загрузки данных": shown (not modally) around long reloads.
+class TFormWait : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormWait(QWidget *parent = nullptr);
+    ~TFormWait() override;
+
+    // The one instance made at start-up (null before).
+    static TFormWait *instance();
+
+    // Shows the window, repaints it and lets pending events run; hides it when it ends.
+    // Does nothing without an instance.
+    class Scope
+    {
+    public:
+        explicit Scope(TFormWait *wait = instance());
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        TFormWait *m_wait;
+    };
+};

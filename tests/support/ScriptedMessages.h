@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/MessageService.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <optional>
+
+// A message service for tests: records every box shown and answers questions from a queue.
+// Installs itself on construction and removes itself on destruction. A question asked with an
+// empty queue (or after pressEnter()) gets the box's default button, as Enter would.
+class ScriptedMessages : public MessageService
+{
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        Icon icon = Icon::None;
+        int buttons = 0;
+        Button defaultButton = Button::Ok;
+        Button answer = Button::Ok;
+    };
+
+    ScriptedMessages() { MessageService::install(this); }
+    ~ScriptedMessages() override
+    {
+        if (MessageService::instance() == this)
+            MessageService::install(nullptr);
+    }
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+
+    // Queues the answer to the next question.
+    void answer(Button button) { m_answers.enqueue(button); }
+    // Queues "Enter": the next question gets its default button.
+    void pressEnter() { m_answers.enqueue(std::nullopt); }
+
+    Button show(const QString &caption, const QString &text, Icon icon, int buttons,
+                Button defaultButton) override
+    {
+        Button chosen = defaultButton;
+        if (buttons != int(Button::Ok) && !m_answers.isEmpty()) {
+            const std::optional<Button> next = m_answers.dequeue();
+            if (next)
+                chosen = *next;
+        }
+        shown.append({caption, text, icon, buttons, defaultButton, chosen});
+        return chosen;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Shown &s : shown)
+            out.append(s.text);
+        return out;
+    }
+    int pendingAnswers() const { return m_answers.size(); }
+    void clear()
+    {
+        shown.clear();
+        m_answers.clear();
+    }
+
+    QList<Shown> shown;
+
+private:
+    QQueue<std::optional<Button>> m_answers;
+};
