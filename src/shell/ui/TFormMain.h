@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/DayRefreshRegistry.h"
 #include "shell/GridLayoutRegistry.h"
 #include "shell/Session.h"
 #include "shell/TDataModuleMySQL.h"
@@ -65,6 +66,8 @@ public:
 
     // Grids whose layouts are kept in LayoutFileName.
     GridLayoutRegistry &gridLayouts() { return m_layouts; }
+    // Views refreshed by a day selection register here.
+    DayRefreshRegistry &dayRefreshers() { return m_dayRefreshers; }
     QString LayoutFileName() const { return m_layouts.fileName(); }
     QString LocalIniPath() const { return m_localIniPath; }
     void setLocalIniPath(const QString &path) { m_localIniPath = path; }
@@ -137,6 +140,7 @@ private:
     std::function<void()> m_helpOnWork;
     std::function<void()> m_helpAbout;
     GridLayoutRegistry m_layouts;
+    DayRefreshRegistry m_dayRefreshers;
     QString m_localIniPath;
     MainActions *m_actions = nullptr;
     LayoutHandlers *m_layoutHandlers = nullptr;

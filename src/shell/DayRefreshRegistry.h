@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DaySelection.h"
+
+#include <QHash>
+#include <QVector>
+#include <functional>
+
+// The views a day selection refreshes register here, each under its place in the refresh plan;
+// the day selection runs them in the plan's order.
+class DayRefreshRegistry
+{
+public:
+    void add(DaySelection::Refresh view, std::function<void()> refresh)
+    {
+        m_refreshers[int(view)].append(std::move(refresh));
+    }
+    void run(DaySelection::Refresh view) const
+    {
+        for (const auto &refresh : m_refreshers.value(int(view)))
+            refresh();
+    }
+
+private:
+    QHash<int, QVector<std::function<void()>>> m_refreshers;
+};
