@@ -55,6 +55,7 @@ StartMoneyPivot::Layout StartMoneyPivot::buildLayout(const QStringList &bankName
         bank.title = layout.narrow ? narrowTitle(bankNames.at(i)) : bankNames.at(i);
         const int titleWidth = textWidth ? textWidth(bank.title) + 4 : 0;
         bank.width = qMax(numberWidth, titleWidth) - (layout.narrow ? 6 : 0);
+        bank.widthInPixels = true; // measured in the grid's font
         bank.displayFormat = cellFormat();
         bank.footer = GridColumnDef::Footer::Sum;
         bank.fill = GridColumnDef::Fill::White;

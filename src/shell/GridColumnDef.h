@@ -9,7 +9,7 @@ struct GridColumnDef {
 
     QString field;
     QString title; // levels separated by '|'
-    int width = 0; // pixels; 0 = the grid's default width
+    int width = 0; // designed pixels (the grid widens them for its font); 0 = the grid's default width
     QString displayFormat; // empty = shown as delivered
     bool visible = true;
     bool readOnly = true;
@@ -17,4 +17,5 @@ struct GridColumnDef {
     Footer footer = Footer::None;
     QString footerText; // for Footer::StaticText
     Fill fill = Fill::Default;
+    bool widthInPixels = false; // width measured in the grid's own font: the grid does not scale it
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 // The data grid over data sets read from the test server.
@@ -24,6 +25,10 @@ private slots:
     void displayFormats();
     void titleLevelsMerged();
     void layoutRoundTrip();
+    void designedWidthsFollowTheFont_data();
+    void designedWidthsFollowTheFont();
+    void widthsFromCodeUserAndMeasure();
+    void footerTooWideIsElidedAtTheLeft();
     void hundredThousandRows();
     void pickListShowsTextStoresValue();
     void beforePostRefusalKeepsOldValue();
@@ -237,7 +242,8 @@ void TestDataGrid::layoutRoundTrip()
     IniFile ini(path);
     first.saveLayout(ini);
     QCOMPARE(ini.readString("DBGridEhMoneyMove", "PlantName", ""), QString("211,1"));
-    QCOMPARE(ini.readString("DBGridEhMoneyMove", "PAY_SUM", ""), QString("95,0"));
+    // Saved widths are real pixels: the designed 95 as this font widens it.
+    QCOMPARE(ini.readString("DBGridEhMoneyMove", "PAY_SUM", ""), QString("%1,0").arg(first.scaledWidth(95)));
     QCOMPARE(ini.readString("Other", "PlantName", ""), QString("1,1")); // other sections kept
 
     DataGrid second("DBGridEhMoneyMove");
@@ -250,12 +256,13 @@ void TestDataGrid::layoutRoundTrip()
     IniFile reread(path);
     QVERIFY(reread.writeString("DBGridEhMoneyMove", "StopSum", "abc"));
     second.restoreLayout(reread);
+    // Restored widths are used as they are, not scaled a second time.
     QCOMPARE(second.columnWidth("PlantName"), 211);
-    QCOMPARE(second.columnWidth("StartSum"), 120);
+    QCOMPARE(second.columnWidth("StartSum"), first.scaledWidth(120));
     QVERIFY(!second.column("PAY_SUM")->visible);
     QVERIFY(second.view()->isColumnHidden(2));
-    QCOMPARE(second.columnWidth("PAY_SUM"), 95);
-    QCOMPARE(second.columnWidth("StopSum"), 95);
+    QCOMPARE(second.columnWidth("PAY_SUM"), first.scaledWidth(95));
+    QCOMPARE(second.columnWidth("StopSum"), first.scaledWidth(95));
     // Widths only, as the main window restores them.
     DataGrid third("DBGridEhMoneyMove");
     define(third);
@@ -264,7 +271,122 @@ void TestDataGrid::layoutRoundTrip()
     QCOMPARE(third.columnWidth("PlantName"), 211);
     // Shown again, a column hidden by a layout has its width back.
     second.setColumnVisible("PAY_SUM", true);
-    QCOMPARE(second.view()->columnWidth(2), 95);
+    QCOMPARE(second.view()->columnWidth(2), first.scaledWidth(95));
+}
+
+void TestDataGrid::designedWidthsFollowTheFont_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("small font, never narrowed") << 7;
+    QTest::newRow("12 px") << 12;
+    QTest::newRow("20 px") << 20;
+}
+
+// A designed width W becomes at least W * digit("0") / 6 in real pixels, never less than W.
+void TestDataGrid::designedWidthsFollowTheFont()
+{
+    QFETCH(int, pixelSize);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixelSize);
+    DataGrid grid("DBGridEhBankPayRep");
+    grid.setFont(font);
+    grid.addColumn({.field = "AccountNum", .title = "№ счета", .width = 101});
+    grid.addColumn({.field = "AccountOKPO", .title = "ОКПО", .width = 72, .visible = false});
+    grid.addColumn({.field = "Reason", .title = "Назначение"});
+
+    const double factor = qMax(1.0, QFontMetrics(grid.view()->font()).horizontalAdvance('0') / 6.0);
+    QCOMPARE(grid.widthScale(), factor);
+    for (const auto &[field, designed] : {std::pair{"AccountNum", 101}, std::pair{"AccountOKPO", 72}}) {
+        const int real = grid.columnWidth(field);
+        QVERIFY2(real >= designed * factor && real < designed * factor + 1,
+                 qPrintable(QString("%1: %2 for %3 * %4").arg(field).arg(real).arg(designed).arg(factor)));
+        QCOMPARE(grid.columnAt(grid.columnIndex(field)).width, designed); // the definition keeps the designed width
+    }
+    QCOMPARE(grid.view()->columnWidth(0), grid.columnWidth("AccountNum"));
+    // Shown again, the hidden column gets its scaled width.
+    grid.setColumnVisible("AccountOKPO", true);
+    QCOMPARE(grid.view()->columnWidth(1), grid.scaledWidth(72));
+    // A column without a width: the title fits, and at least the designed 64.
+    QVERIFY(grid.columnWidth("Reason") >= grid.scaledWidth(64));
+    QVERIFY(grid.columnWidth("Reason")
+            >= QFontMetrics(grid.view()->horizontalHeader()->font()).horizontalAdvance("Назначение"));
+}
+
+// Widths set in code follow a later font change; a width the user dragged stays until code sets
+// one; a width measured in the grid's font is used as it is.
+void TestDataGrid::widthsFromCodeUserAndMeasure()
+{
+    QFont small("DejaVu Sans");
+    small.setPixelSize(7);
+    QFont large("DejaVu Sans");
+    large.setPixelSize(20);
+    DataGrid grid("DBGridEhMoneyMove");
+    grid.setFont(small);
+    grid.addColumn({.field = "PlantName", .title = "Филиал", .width = 170});
+    grid.addColumn({.field = "StartSum", .title = "Остаток", .width = 95});
+    grid.addColumn({.field = "Bank0Sum", .title = "Аваль", .width = 88, .widthInPixels = true});
+    QCOMPARE(grid.widthScale(), 1.0);
+    QCOMPARE(grid.columnWidth("PlantName"), 170);
+    grid.view()->horizontalHeader()->resizeSection(1, 130); // as a user drags it
+
+    grid.setFont(large);
+    QVERIFY(grid.widthScale() > 2.0);
+    QCOMPARE(grid.columnWidth("PlantName"), grid.scaledWidth(170));
+    QVERIFY(grid.columnWidth("PlantName") > 340);
+    QCOMPARE(grid.columnWidth("StartSum"), 130);
+    QCOMPARE(grid.columnWidth("Bank0Sum"), 88);
+    // Other changes to a column keep the dragged width; a width from code replaces it.
+    grid.setColumnTitle("StartSum", "Остаток на начало дня");
+    QCOMPARE(grid.columnWidth("StartSum"), 130);
+    grid.setColumnWidth("StartSum", 95);
+    QCOMPARE(grid.columnWidth("StartSum"), grid.scaledWidth(95));
+    grid.setColumnWidth("Bank0Sum", 88); // a designed width from now on
+    QCOMPARE(grid.columnWidth("Bank0Sum"), grid.scaledWidth(88));
+}
+
+// A footer text wider than its cell is elided at the left, so a sum is never shown cut without a
+// mark (before, 10 052 059.55 in a narrow cell read "L0 052 059.55"); the hint shows it whole.
+void TestDataGrid::footerTooWideIsElidedAtTheLeft()
+{
+    DataSet *ds = open("select 'Аваль' BankName, cast(10052059.55 as double) PlusSum, 12.5 MinusSum");
+    DataGrid grid("DBGridEhBankPayRep");
+    grid.resize(500, 200);
+    grid.addColumn({.field = "BankName", .title = "Банк", .width = 63, .footer = FooterKind::Text, .footerText = "Итого:"});
+    grid.addColumn({.field = "PlusSum", .title = "Кредит", .width = 100, .displayFormat = "### ### ### ##0.00", .footer = FooterKind::Sum});
+    grid.addColumn({.field = "MinusSum", .title = "Дебит", .width = 110, .displayFormat = "### ### ### ##0.00", .footer = FooterKind::Sum});
+    grid.setDataSet(ds);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    FooterStrip *footer = grid.footer();
+    QCOMPARE(grid.footerText("PlusSum"), QString("10 052 059.55"));
+
+    // A pixel too narrow for the sum (as a user may drag it): the cut shows.
+    QFont bold = footer->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold, footer).horizontalAdvance("10 052 059.55");
+    grid.view()->horizontalHeader()->resizeSection(1, needed + 6);
+    const QString png = qEnvironmentVariable("QUILLARY_GRID_PNG");
+    if (!png.isEmpty())
+        grid.grab().save(QString(png).replace(".png", "-footer.png"));
+    const QString shown = footer->shownText(1);
+    QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith("052 059.55"), qPrintable(shown));
+    QVERIFY(shown.size() < QString("10 052 059.55").size());
+    QCOMPARE(footer->fullTextHint(1), QString("10 052 059.55"));
+    // Hovering the cell shows the whole sum.
+    const QPoint inside = footer->cellRect(1).center();
+    QHelpEvent help(QEvent::ToolTip, inside, footer->mapToGlobal(inside));
+    QCoreApplication::sendEvent(footer, &help);
+    QTRY_COMPARE(QToolTip::text(), QString("10 052 059.55"));
+
+    // Texts that fit are painted whole, with no hint.
+    QCOMPARE(footer->shownText(2), QString("12.50"));
+    QCOMPARE(footer->fullTextHint(2), QString());
+    QCOMPARE(footer->shownText(0), QString("Итого:"));
+    QCOMPARE(footer->columnAt(inside.x()), 1);
+    // Wide enough again, the sum is whole.
+    grid.setColumnWidth("PlusSum", 100);
+    QCOMPARE(footer->shownText(1), QString("10 052 059.55"));
+    QCOMPARE(footer->fullTextHint(1), QString());
 }
 
 void TestDataGrid::hundredThousandRows()
@@ -525,7 +647,7 @@ void TestDataGrid::frozenColumnStaysWhileScrolling()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QTableView *frozen = grid.view()->frozenView();
     QVERIFY(frozen->isVisible());
-    QCOMPARE(frozen->width(), 120);
+    QCOMPARE(frozen->width(), grid.scaledWidth(120));
     QVERIFY(!frozen->isColumnHidden(0));
     QVERIFY(frozen->isColumnHidden(1));
     // The rows' horizontal bar is the grid's own, under the footer.
@@ -554,7 +676,7 @@ void TestDataGrid::frozenColumnStaysWhileScrolling()
     QCOMPARE(grid.currentRow(), 3);
     // Moving to a cell hidden under the frozen column scrolls it out from under it.
     grid.setCurrentCell(0, "b");
-    QVERIFY(grid.view()->visualRect(grid.model()->index(0, 1)).left() >= 120);
+    QVERIFY(grid.view()->visualRect(grid.model()->index(0, 1)).left() >= grid.scaledWidth(120));
     // Resizing the frozen column in its own header resizes it everywhere.
     frozen->horizontalHeader()->resizeSection(0, 90);
     QCOMPARE(grid.view()->columnWidth(0), 90);

@@ -3,6 +3,7 @@
 #include "bank/BankLineSelectorLists.h"
 #include "bank/BankLinesView.h"
 #include "data/DataSet.h"
+#include "shell/ui/ModalRunner.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -132,7 +133,7 @@ bool TFormBankLineSelector::runFor(BankLinesView &view, QWidget *parent)
     TFormBankLineSelector dialog(view.dataSet()->connection(), parent);
     dialog.FillComboLists();
     dialog.loadSelection(BankLineSelection::fromState(view.state()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalRunner::exec(dialog) != QDialog::Accepted)
         return false;
     dialog.selection().applyTo(view.state());
     view.ButBankReloadClick();

@@ -11,11 +11,18 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace {
-const int MinDefaultWidth = 64;
+const int MinDefaultWidth = 64; // designed
+const int DesignedDigitWidth = 6; // digit "0" of the 8-point font the widths were laid out for
+
+int digitWidth(const QFont &font)
+{
+    return QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+}
 }
 
 DataGrid::DataGrid(const QString &name, QWidget *parent) : QFrame(parent)
@@ -65,8 +72,8 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QFrame(parent)
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
-                if (size > 0 && !m_view->isColumnHidden(column))
-                    m_model->storeWidth(column, size);
+                if (!m_applyingWidths && size > 0 && !m_view->isColumnHidden(column))
+                    m_model->setPixelWidth(column, size);
                 m_footer->update();
             });
     connect(m_model, &DataSetModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
@@ -178,19 +185,42 @@ void DataGrid::dataSetCursorMoved()
 
 // --- columns ------------------------------------------------------------------------------
 
+double DataGrid::widthScale() const
+{
+    const int digit = digitWidth(m_view->font());
+    return digit > DesignedDigitWidth ? double(digit) / DesignedDigitWidth : 1.0;
+}
+
+int DataGrid::scaledWidth(int designedWidth) const
+{
+    const int digit = digitWidth(m_view->font());
+    if (digit <= DesignedDigitWidth || designedWidth <= 0)
+        return designedWidth;
+    // Rounded up in whole numbers, so the result is never below designedWidth * widthScale().
+    return (designedWidth * digit + DesignedDigitWidth - 1) / DesignedDigitWidth;
+}
+
 int DataGrid::defaultWidth(const GridColumn &column) const
 {
+    // Measured in the header's font: real pixels already.
     const QStringList levels = TitleLayout::levels(column.title);
     const QFontMetrics fm(m_view->horizontalHeader()->font());
-    return qMax(MinDefaultWidth, fm.horizontalAdvance(levels.last()) + 10);
+    return qMax(scaledWidth(MinDefaultWidth), fm.horizontalAdvance(levels.last()) + 10);
+}
+
+int DataGrid::effectiveWidth(int index) const
+{
+    if (const int pixels = m_model->pixelWidth(index); pixels > 0)
+        return pixels;
+    const GridColumn &c = m_model->column(index);
+    if (c.width <= 0)
+        return defaultWidth(c);
+    return c.widthInPixels ? c.width : scaledWidth(c.width);
 }
 
 int DataGrid::addColumn(const GridColumn &column)
 {
-    GridColumn c = column;
-    if (c.width <= 0)
-        c.width = defaultWidth(c);
-    const int index = m_model->addColumn(c);
+    const int index = m_model->addColumn(column);
     applyColumn(index);
     columnsChanged();
     return index;
@@ -229,10 +259,13 @@ void DataGrid::updateColumn(int index, const std::function<void(GridColumn &)> &
     if (index < 0 || index >= columnCount())
         return;
     GridColumn c = m_model->column(index);
+    const int oldWidth = c.width;
+    const bool oldInPixels = c.widthInPixels;
     change(c);
-    if (c.width <= 0)
-        c.width = defaultWidth(c);
     m_model->setColumn(index, c);
+    // A width set in code replaces the one the user dragged or a layout restored.
+    if (c.width != oldWidth || c.widthInPixels != oldInPixels)
+        m_model->setPixelWidth(index, 0);
     applyColumn(index);
     columnsChanged();
 }
@@ -258,7 +291,14 @@ void DataGrid::setColumnTitle(const QString &field, const QString &title)
 
 void DataGrid::setColumnWidth(const QString &field, int width)
 {
-    updateColumn(field, [width](GridColumn &c) { c.width = width; });
+    const int index = columnIndex(field);
+    if (index < 0)
+        return;
+    m_model->setPixelWidth(index, 0);
+    updateColumn(index, [width](GridColumn &c) {
+        c.width = width;
+        c.widthInPixels = false;
+    });
 }
 
 void DataGrid::setColumnDisplayFormat(const QString &field, const QString &format)
@@ -271,13 +311,13 @@ int DataGrid::columnWidth(const QString &field) const
     const int index = columnIndex(field);
     if (index < 0)
         return 0;
-    return m_view->isColumnHidden(index) ? m_model->column(index).width : m_view->columnWidth(index);
+    return m_view->isColumnHidden(index) ? effectiveWidth(index) : m_view->columnWidth(index);
 }
 
 void DataGrid::applyColumn(int index)
 {
-    const GridColumn &c = m_model->column(index);
-    m_view->applyColumn(index, c.visible, c.width);
+    const QScopedValueRollback<bool> own(m_applyingWidths, true);
+    m_view->applyColumn(index, m_model->column(index).visible, effectiveWidth(index));
 }
 
 void DataGrid::columnsChanged()
@@ -402,6 +442,8 @@ void DataGrid::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         updateRowHeight();
+        for (int c = 0; c < columnCount(); ++c)
+            applyColumn(c); // designed widths follow the font's digit width
         m_footer->updateHeight();
         m_view->groupedHeader()->rebuildLayout();
     }
@@ -509,7 +551,7 @@ void DataGrid::saveLayout(IniFile &ini) const
         const GridColumn &col = m_model->column(c);
         if (col.field.isEmpty())
             continue;
-        const int width = m_view->isColumnHidden(c) ? col.width : m_view->columnWidth(c);
+        const int width = m_view->isColumnHidden(c) ? effectiveWidth(c) : m_view->columnWidth(c);
         ini.writeString(objectName(), col.field,
                         QStringLiteral("%1,%2").arg(width).arg(col.visible ? 1 : 0));
     }
@@ -527,9 +569,10 @@ void DataGrid::restoreLayout(const IniFile &ini, int parts)
         const bool widthOk = ok && width > 0 && width < 10000;
         const QString shown = values.value(1).trimmed();
         const bool visibleOk = shown == QLatin1String("0") || shown == QLatin1String("1");
+        // Saved widths are real pixels: kept beside the designed width, never scaled again.
+        if ((parts & Widths) && widthOk)
+            m_model->setPixelWidth(c, width);
         updateColumn(c, [&](GridColumn &col) {
-            if ((parts & Widths) && widthOk)
-                col.width = width;
             if ((parts & Visibility) && visibleOk)
                 col.visible = shown == QLatin1String("1");
         });

@@ -54,10 +54,18 @@ public:
     bool updateColumn(const QString &field, const std::function<void(GridColumn &)> &change);
     void setColumnVisible(const QString &field, bool visible);
     void setColumnTitle(const QString &field, const QString &title);
+    // A designed width (see scaledWidth); it replaces a width the user dragged.
     void setColumnWidth(const QString &field, int width);
     void setColumnDisplayFormat(const QString &field, const QString &format);
-    // Current width in pixels (the stored one for a hidden column).
+    // Current width in real pixels (the one it gets back when shown, for a hidden column).
     int columnWidth(const QString &field) const;
+
+    // Widths given in code (GridColumn::width, setColumnWidth) are designed widths: laid out for
+    // a font whose digit "0" is 6 px wide. The grid widens them by its font's digit width / 6
+    // (never narrows them) and again when its font changes. Widths the user drags and widths a
+    // layout restores are real pixels and are used as they are; saveLayout writes real pixels.
+    double widthScale() const;
+    int scaledWidth(int designedWidth) const; // at least designedWidth * widthScale()
 
     // Footers: raw value (double for sums and averages, the text of a static footer, NULL when
     // there is nothing) and the text shown.
@@ -118,6 +126,7 @@ protected:
 
 private:
     int defaultWidth(const GridColumn &column) const;
+    int effectiveWidth(int index) const; // real pixels the column gets when shown
     void applyColumn(int index);
     void columnsChanged();
     void updateRowHeight();
@@ -142,4 +151,5 @@ private:
     int m_lastColumn = -1;
     bool m_syncingCursor = false;
     bool m_cursorSyncPending = false;
+    bool m_applyingWidths = false; // section resizes are the grid's own, not the user's
 };

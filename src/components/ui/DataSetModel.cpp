@@ -76,6 +76,7 @@ int DataSetModel::addColumn(const GridColumn &column)
     const int n = m_columns.size();
     beginInsertColumns(QModelIndex(), n, n);
     m_columns.append(column);
+    m_pixelWidths.append(0);
     refreshFieldIndexes();
     endInsertColumns();
     invalidateFooters();
@@ -86,6 +87,7 @@ void DataSetModel::clearColumns()
 {
     beginResetModel();
     m_columns.clear();
+    m_pixelWidths.clear();
     refreshFieldIndexes();
     endResetModel();
     invalidateFooters();
@@ -112,10 +114,15 @@ void DataSetModel::setColumn(int index, const GridColumn &column)
     emit columnChanged(index);
 }
 
-void DataSetModel::storeWidth(int index, int width)
+void DataSetModel::setPixelWidth(int index, int width)
 {
-    if (index >= 0 && index < m_columns.size() && width > 0)
-        m_columns[index].width = width;
+    if (index >= 0 && index < m_pixelWidths.size())
+        m_pixelWidths[index] = qMax(0, width);
+}
+
+int DataSetModel::pixelWidth(int index) const
+{
+    return index >= 0 && index < m_pixelWidths.size() ? m_pixelWidths[index] : 0;
 }
 
 void DataSetModel::setReadOnly(bool on)

@@ -40,8 +40,10 @@ public:
     int columnOf(const QString &field) const; // -1 when absent; without regard to case
     // Replaces a column's definition; views are told about titles, cells and footers.
     void setColumn(int index, const GridColumn &column);
-    // Keeps a width the user dragged (no signal).
-    void storeWidth(int index, int width);
+    // A width in real pixels (dragged by the user or read from a layout) that wins over the
+    // column's designed width until code sets a new one; 0 drops it. No signal.
+    void setPixelWidth(int index, int width);
+    int pixelWidth(int index) const; // 0 when none
 
     // Behaviour.
     void setReadOnly(bool on);
@@ -90,6 +92,7 @@ private:
 
     QPointer<DataSet> m_dataSet;
     QVector<GridColumn> m_columns;
+    QVector<int> m_pixelWidths; // per column: real width overriding the designed one, 0 if none
     QVector<int> m_fieldIndex;  // per column: field index in the data set, -1 if none
     QVector<int> m_fieldType;   // per column: QMetaType id
     bool m_readOnly = false;

@@ -5,7 +5,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 const int PadX = 3;
@@ -26,11 +28,16 @@ void FooterStrip::setColors(const QColor &background, const QColor &text)
     update();
 }
 
-void FooterStrip::updateHeight()
+QFont FooterStrip::textFont() const
 {
     QFont bold = font();
     bold.setBold(true);
-    setFixedHeight(QFontMetrics(bold).height() + 6);
+    return bold;
+}
+
+void FooterStrip::updateHeight()
+{
+    setFixedHeight(QFontMetrics(textFont()).height() + 6);
 }
 
 void FooterStrip::changeEvent(QEvent *event)
@@ -56,6 +63,62 @@ QRect FooterStrip::cellRect(int column) const
     return QRect(left, 0, header->sectionSize(column), height());
 }
 
+QRect FooterStrip::textRect(const QRect &cell) const
+{
+    return cell.adjusted(PadX, 0, -PadX - 1, 0);
+}
+
+int FooterStrip::columnAt(int x) const
+{
+    // Frozen cells lie over the scrolled ones: they are asked first.
+    const int frozen = m_view->frozenCount();
+    const int columns = m_model->columnCount();
+    for (int c = 0; c < qMin(frozen, columns); ++c)
+        if (const QRect r = cellRect(c); !r.isEmpty() && x >= r.left() && x <= r.right())
+            return c;
+    const int x0 = viewportLeft();
+    if (x < x0 + m_view->frozenWidth() || x >= x0 + m_view->viewport()->width())
+        return -1;
+    for (int c = frozen; c < columns; ++c)
+        if (const QRect r = cellRect(c); !r.isEmpty() && x >= r.left() && x <= r.right())
+            return c;
+    return -1;
+}
+
+QString FooterStrip::shownText(int column) const
+{
+    const QRect cell = cellRect(column);
+    if (cell.isEmpty())
+        return QString();
+    const QString text = m_model->footerText(column);
+    // Elided at the left: a cut sum keeps its cents, and the "…" shows that digits are missing.
+    return QFontMetrics(textFont(), this).elidedText(text, Qt::ElideLeft, qMax(0, textRect(cell).width()));
+}
+
+QString FooterStrip::fullTextHint(int column) const
+{
+    const QString shown = shownText(column);
+    const QString text = m_model->footerText(column);
+    return shown != text ? text : QString();
+}
+
+bool FooterStrip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int column = columnAt(help->pos().x());
+        const QString hint = column >= 0 ? fullTextHint(column) : QString();
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), hint, this, cellRect(column));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void FooterStrip::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
@@ -67,9 +130,7 @@ void FooterStrip::paintEvent(QPaintEvent *event)
     if (indicator->isVisible())
         p.fillRect(QRect(x0 - indicator->width(), 0, indicator->width(), height()),
                    palette().color(QPalette::Button));
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
+    p.setFont(textFont());
     const QColor line = palette().color(QPalette::Mid);
     const int frozen = m_view->frozenCount();
     const int covered = m_view->frozenWidth();
@@ -90,11 +151,11 @@ void FooterStrip::paintEvent(QPaintEvent *event)
             p.drawLine(r.topLeft(), r.topRight());
             p.drawLine(r.topRight(), r.bottomRight());
             p.drawLine(r.bottomLeft(), r.bottomRight());
-            const QString text = m_model->footerText(c);
+            const QString text = shownText(c);
             if (text.isEmpty())
                 continue;
             p.setPen(m_text);
-            p.drawText(r.adjusted(PadX, 0, -PadX - 1, 0),
+            p.drawText(textRect(r),
                        int(m_model->columnAlignment(c) | Qt::AlignVCenter), text);
         }
         p.restore();

@@ -14,7 +14,8 @@
 struct GridColumn {
     QString field = {};
     QString title = {};                   // "|" separates title levels, the upper one first
-    int width = 0;                        // pixels; 0 = wide enough for the title (at least 64)
+    int width = 0;                        // designed pixels (see DataGrid::scaledWidth); 0 = wide
+                                          // enough for the title (at least 64)
     QString displayFormat = {};           // FormatFloat format of numbers (cells and footer)
     Qt::Alignment alignment = {};         // horizontal; none = numbers right, everything else left
     bool visible = true;
@@ -29,4 +30,5 @@ struct GridColumn {
     PickList pickList = {};               // drop-down editor: texts shown, values stored
     bool verticalTitle = false;           // the lowest title level written upwards
     int tag = 0;                          // free for the owner (sort marks and the like)
+    bool widthInPixels = false;           // width measured in the grid's own font: used unscaled
 };

@@ -8,6 +8,7 @@
 #include "TFormDateSelect.h"
 #include "TFormPassword.h"
 #include "data/Connection.h"
+#include "data/DayData.h"
 #include "data/PumpMessages.h"
 #include "shell/BranchLists.h"
 #include "shell/ErrorDisplay.h"
@@ -166,6 +167,22 @@ void TFormMain::connectActions()
 void TFormMain::setDataModule(TDataModuleMySQL *dataModule)
 {
     m_dataModule = dataModule;
+}
+
+void TFormMain::setDayData(DayData *dayData)
+{
+    m_dayData = dayData;
+}
+
+DayData *TFormMain::dayData() const
+{
+    return m_dayData;
+}
+
+DaySelection TFormMain::daySelection()
+{
+    Q_ASSERT(m_dayData);
+    return DaySelection(m_session, *m_dayData, m_dayViews, m_logResets);
 }
 
 void TFormMain::setPasswordDialog(TFormPassword *dialog)
@@ -357,8 +374,14 @@ void TFormMain::ActionDaySelectExecute()
     if (ModalRunner::exec(*dialog) != QDialog::Accepted)
         return;
     const QDate day = dialog->selectedDate();
-    m_session.CurrentDayIsToday = day == QDate::currentDate();
-    m_session.CurrentDay = day;
+    if (m_dayData) {
+        // Loads the day, moves the other views to it and refreshes them; a load error stops here.
+        daySelection().select(day, QDate::currentDate(),
+                              [this](DaySelection::Refresh view) { m_dayRefreshers.run(view); });
+    } else {
+        m_session.CurrentDayIsToday = day == QDate::currentDate();
+        m_session.CurrentDay = day;
+    }
     updateActions();
     emit daySelected(day);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "shell/DayRefreshRegistry.h"
+#include "shell/DaySelection.h"
+#include "shell/DayViewState.h"
 #include "shell/GridLayoutRegistry.h"
+#include "shell/LogViewState.h"
 #include "shell/Session.h"
 #include "shell/TDataModuleMySQL.h"
 #include "shell/ui/TFormDateSelect.h"
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 
+class DayData;
 class LayoutHandlers;
 class MainActions;
 class QAction;
@@ -68,6 +72,13 @@ public:
     GridLayoutRegistry &gridLayouts() { return m_layouts; }
     // Views refreshed by a day selection register here.
     DayRefreshRegistry &dayRefreshers() { return m_dayRefreshers; }
+    // The day hub. The register hands in its day data sets; from then on a day selection loads
+    // them, moves the other views to the day (dayViews()) and runs dayRefreshers() in plan order.
+    void setDayData(DayData *dayData);
+    DayData *dayData() const;
+    DayViewState &dayViews() { return m_dayViews; }
+    // The choice of day and branch over the session and the day data sets; needs dayData().
+    DaySelection daySelection();
     QString LayoutFileName() const { return m_layouts.fileName(); }
     QString LocalIniPath() const { return m_localIniPath; }
     void setLocalIniPath(const QString &path) { m_localIniPath = path; }
@@ -141,6 +152,10 @@ private:
     std::function<void()> m_helpAbout;
     GridLayoutRegistry m_layouts;
     DayRefreshRegistry m_dayRefreshers;
+    QPointer<DayData> m_dayData;
+    DayViewState m_dayViews;
+    // The event log keeps its own state and moves it to the day in its refresher.
+    LogViewState m_logResets;
     QString m_localIniPath;
     MainActions *m_actions = nullptr;
     LayoutHandlers *m_layoutHandlers = nullptr;
