@@ -15,49 +15,36 @@ void DataSet::open()
     if (!m_connection)
         throw SqlError(QStringLiteral("No connection to the database."), 0, m_commandText);
     Connection::Result result = m_connection->fetch(m_commandText);
-    emit aboutToReset();
-    m_fields = result.fields;
-    m_types = result.types;
-    for (const QString &calc : std::as_const(m_calcFields)) {
-        m_fields.append(calc);
-        m_types.append(QMetaType::UnknownType);
-    }
-    m_rows = std::move(result.rows);
-    const int width = m_fields.size();
-    if (!m_calcFields.isEmpty())
-        for (auto &row : m_rows)
-            row.resize(width);
-    rebuildIndex();
-    m_open = true;
-    if (m_calc)
-        for (int r = 0; r < m_rows.size(); ++r)
-            m_calc(*this, r);
-    rebuildVisible();
-    m_cursor = 0;
-    emit reset();
+    adopt(result.fields, result.types, std::move(result.rows));
 }
 
 void DataSet::openFrom(const DataSet &provider)
 {
     if (!provider.isOpen())
         throw SqlError(QStringLiteral("The provider data set %1 is closed.").arg(provider.objectName()));
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(provider.m_visible.size());
+    for (int raw : provider.m_visible)
+        rows.append(provider.m_rows[raw]);
+    adopt(provider.m_fields, provider.m_types, std::move(rows));
+}
+
+void DataSet::adopt(const QStringList &fields, const QVector<int> &types, QVector<QVector<QVariant>> rows)
+{
     emit aboutToReset();
-    m_fields = provider.m_fields;
-    m_types = provider.m_types;
+    m_fields = fields;
+    m_types = types;
     for (const QString &calc : std::as_const(m_calcFields)) {
         if (!m_fields.contains(calc, Qt::CaseInsensitive)) {
             m_fields.append(calc);
             m_types.append(QMetaType::UnknownType);
         }
     }
-    m_rows.clear();
-    m_rows.reserve(provider.m_visible.size());
+    m_rows = std::move(rows);
     const int width = m_fields.size();
-    for (int raw : provider.m_visible) {
-        QVector<QVariant> row = provider.m_rows[raw];
-        row.resize(width);
-        m_rows.append(std::move(row));
-    }
+    for (auto &row : m_rows)
+        if (row.size() != width)
+            row.resize(width);
     rebuildIndex();
     m_open = true;
     if (m_calc)

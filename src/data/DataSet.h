@@ -86,6 +86,8 @@ signals:
     void cursorMoved();
 
 private:
+    // Takes fetched or copied rows, adds the calculated fields and fills them.
+    void adopt(const QStringList &fields, const QVector<int> &types, QVector<QVector<QVariant>> rows);
     void rebuildVisible();
     void rebuildIndex();
 
