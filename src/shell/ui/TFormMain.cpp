@@ -1,5 +1,7 @@
 #include "TFormMain.h"
 
+#include "shell/DayReload.h"
+
 #include "BranchSelectors.h"
 #include "LayoutHandlers.h"
 #include "MainActions.h"
@@ -125,8 +127,8 @@ void TFormMain::buildTimers()
         int interval;
         void (TFormMain::*handler)();
     };
-    const TimerInfo timers[] = {{"TimerAutoRefresh", 900000, &TFormMain::TimerAutoRefreshTimer},
-                          {"TimerUpdateView", 250, &TFormMain::TimerUpdateViewTimer},
+    const TimerInfo timers[] = {{"TimerAutoRefresh", DayReload::AutoRefreshIntervalMs, &TFormMain::TimerAutoRefreshTimer},
+                          {"TimerUpdateView", DayReload::UpdateViewIntervalMs, &TFormMain::TimerUpdateViewTimer},
                           {"TimerMessageCheck", 60000, &TFormMain::TimerMessageCheckTimer}};
     for (const TimerInfo &s : timers) {
         auto *timer = new QTimer(this);
@@ -431,16 +433,14 @@ void TFormMain::onCurrentTabChanged(int index)
 
 void TFormMain::TimerAutoRefreshTimer()
 {
-    if (m_dataModule && m_session.CurrentDayIsToday && m_session.CurrentDay.isValid())
+    if (m_dataModule && m_session.CurrentDay.isValid() && DayReload::autoRefreshDue(m_session))
         emit autoRefreshRequested();
 }
 
 void TFormMain::TimerUpdateViewTimer()
 {
-    if (!m_session.ReloadRequestTime.isValid())
-        return;
-    m_session.ReloadRequestTime = QDateTime();
-    emit reloadDayRequested();
+    if (DayReload::takeReloadRequest(m_session))
+        emit reloadDayRequested();
 }
 
 void TFormMain::TimerMessageCheckTimer()
