@@ -49,7 +49,8 @@ fi
 
 # The local configuration next to the program's working folder; DefaultUserName survives.
 INI="$WORK/Quillary.INI"
-LAST_USER="$(sed -n 's/^DefaultUserName=//p' "$INI" 2>/dev/null | tr -d '\r' | head -n1)"
+LAST_USER=""
+[ -f "$INI" ] && LAST_USER="$(sed -n 's/^DefaultUserName=//p' "$INI" | tr -d '\r' | head -n1)"
 {
   printf '[main]\r\n'
   printf 'CorpName=ОАО "Колобра"\r\n'
