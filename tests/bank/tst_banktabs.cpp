@@ -55,7 +55,7 @@ private slots:
     void holderChoiceNarrowsTheBalans();
     void reloadRefreshesBothTabs();
     void levelZeroLeavesTheBankViews();
-    void gridWidthsSurviveARestart();
+    void gridWidthsAreNotKept();
 
 private:
     void login(const QString &user);
@@ -344,13 +344,16 @@ void TestBankTabs::levelZeroLeavesTheBankViews()
 }
 
 
-void TestBankTabs::gridWidthsSurviveARestart()
+// Only the register's own grids keep their widths: the bank grids open with their designed ones.
+void TestBankTabs::gridWidthsAreNotKept()
 {
     const QString file = m_dir.filePath("layouts/Quillary.INI");
     {
         DemoLogin::Window first(m_db, LocalConfig::pathIn(m_dir.path()));
         first.form->gridLayouts().setFileName(file);
         BankTabs *tabs = BankTabs::install(*first.form);
+        QVERIFY(!first.form->gridLayouts().sections().contains("DBGridEhBankPayRep"));
+        QVERIFY(!first.form->gridLayouts().sections().contains("DBGridEhBalansChange"));
         tabs->infoTab()->DBGridEhBankPayRep()->setColumnWidth("Reason", 200);
         tabs->balansTab()->DBGridEhBalansChange()->setColumnWidth("AccountHolder", 300);
         QVERIFY(first.form->gridLayouts().saveAll());
@@ -360,12 +363,11 @@ void TestBankTabs::gridWidthsSurviveARestart()
     again.form->gridLayouts().setFileName(file);
     BankTabs *tabs = BankTabs::install(*again.form);
     DataGrid *lines = tabs->infoTab()->DBGridEhBankPayRep();
-    // Saved and restored in real pixels: the designed widths as this font widens them, once.
-    QCOMPARE(lines->columnWidth("Reason"), lines->scaledWidth(200));
+    QCOMPARE(lines->columnWidth("Reason"), lines->scaledWidth(340));
     QCOMPARE(lines->columnWidth("AgentName"), lines->scaledWidth(178));
     QVERIFY(lines->view()->isColumnHidden(lines->columnIndex("AgentOKPO")));
     DataGrid *balans = tabs->balansTab()->DBGridEhBalansChange();
-    QCOMPARE(balans->columnWidth("AccountHolder"), balans->scaledWidth(300));
+    QCOMPARE(balans->columnWidth("AccountHolder"), balans->scaledWidth(228));
 }
 
 QTEST_MAIN(TestBankTabs)

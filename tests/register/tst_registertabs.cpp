@@ -9,6 +9,7 @@
 #include "data/DayData.h"
 #include "data/FormatFloat.h"
 #include "data/IniFile.h"
+#include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "register/PayRowDisplay.h"
 #include "register/StartMoneyPivot.h"
@@ -89,6 +90,7 @@ private slots:
     void cleanup();
 
     void dayFillsTheViews();
+    void captionsShowTheDayBeforeTheRefreshes();
     void branchChoice_data();
     void branchChoice();
     void forbiddenSwitchShowsForbiddenRows();
@@ -335,6 +337,17 @@ void TestRegisterTabs::dayFillsTheViews()
     QVERIFY(!expenses->hint().isEmpty());
     QCOMPARE(expenses->hint(), PayRowDisplay::ClientDataSetDayDataAfterScroll(rows));
     QVERIFY(expenses->hint().startsWith(rows.value(row, "Name1").toString().trimmed()));
+}
+
+// The day captions change before the views refresh: a refresh that fails leaves them on the new day.
+void TestRegisterTabs::captionsShowTheDayBeforeTheRefreshes()
+{
+    login(user("all"));
+    m_form->dayRefreshers().add(DaySelection::Refresh::LogView, [] { throw SqlError("Refresh failed"); });
+    selectDay(QDate(2006, 6, 5));
+    QCOMPARE(m_messages->texts(), QStringList{"Refresh failed"});
+    for (const char *name : {"LabelCurDateStart", "LabelCurDateDay", "LabelCurrentDay"})
+        QCOMPARE(m_form->findChild<QLabel *>(name)->text(), QString("на 05.06.2006"));
 }
 
 void TestRegisterTabs::branchChoice_data()

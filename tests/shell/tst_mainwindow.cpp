@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/IniFile.h"
+#include "data/SqlError.h"
 #include "shell/LocalConfig.h"
 #include "shell/TDataModuleMySQL.h"
 #include "shell/ui/HeaderLayout.h"
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -173,6 +175,7 @@ private slots:
     void rightsReachTheControlsOfTabs_data();
     void rightsReachTheControlsOfTabs();
     void branchSelectorsIndexForIndex();
+    void failedHolderQueryLeavesTheAllUnitsItem();
     void secondLoginReplacesTheSessionCancelKeepsIt();
     void failedConnectionClosesTheWindow();
     void firstShowingRunsLoginThenDaySelection();
@@ -398,6 +401,31 @@ void TestMainWindow::branchSelectorsIndexForIndex()
     QCOMPARE(plant->currentIndex(), 0);
     QCOMPARE(plant->count(), 5);
     QCOMPARE(form->session().CurrentPlantPrefix, QString("BR"));
+}
+
+// The holder combo and its code list start again from the all-units item before the query runs,
+// so a failing query leaves them matching, not the previous login's holders.
+void TestMainWindow::failedHolderQueryLeavesTheAllUnitsItem()
+{
+    auto form = makeForm();
+    installTabControls(*form);
+    loginAs(*form, allRights());
+    const auto *holders = form->findChild<QComboBox *>("ComboBoxBankBalansHolder");
+    QCOMPARE(holders->count(), 3);
+
+    m_admin.execute("RENAME TABLE AccountList TO AccountListAway");
+    auto restore = qScopeGuard([this] { m_admin.execute("RENAME TABLE AccountListAway TO AccountList"); });
+    bool failed = false;
+    try {
+        loginAs(*form, allRights());
+    } catch (const SqlError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(holders->count(), 1);
+    QCOMPARE(holders->itemText(0), form->session().AllUnitsCaption);
+    QCOMPARE(holders->currentIndex(), 0);
+    QCOMPARE(form->session().BalansHolderOkpoList, QStringList{QString()});
 }
 
 void TestMainWindow::secondLoginReplacesTheSessionCancelKeepsIt()

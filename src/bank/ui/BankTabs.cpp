@@ -3,7 +3,6 @@
 #include "BalansChangeTab.h"
 #include "BankInfoTab.h"
 #include "bank/BankViews.h"
-#include "shell/ui/GridColumnDefs.h"
 #include "shell/ui/TFormMain.h"
 
 BankTabs::BankTabs(TFormMain &form)
@@ -20,8 +19,6 @@ BankTabs *BankTabs::install(TFormMain &form)
     form.installTabContent(QStringLiteral("TabSheetBankInfo"), tabs->m_info);
     form.installTabContent(QStringLiteral("TabSheetBalansChange"), tabs->m_balans);
     form.PanelBalansTopResize();
-    GridColumnDefs::keepWidths(form.gridLayouts(), tabs->m_info->DBGridEhBankPayRep());
-    GridColumnDefs::keepWidths(form.gridLayouts(), tabs->m_balans->DBGridEhBalansChange());
     BankViews *views = tabs->m_views;
     const Session &session = form.session();
     form.dayRefreshers().add(DaySelection::Refresh::BankViews,

@@ -100,7 +100,6 @@ LogTab *LogTab::install(TFormMain &form)
         return nullptr;
     auto *tab = new LogTab(form);
     form.installTabContent(QStringLiteral("TabSheetLog"), tab);
-    GridColumnDefs::keepWidths(form.gridLayouts(), tab->DBGridEhLog());
     form.dayRefreshers().add(DaySelection::Refresh::LogView, [tab] { tab->SelectDay(); });
     return tab;
 }

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -322,8 +323,12 @@ void TFormMain::ActionLoginExecute()
     }
     login.openPlantList();
     FillBranchLists();
-    login.readAccountHolders();
-    BranchSelectors::fillAccountHolders(this, m_session.AccountHolderList);
+    {
+        // The combo starts again from the all-units item even when the holder query fails.
+        const auto showHolders =
+            qScopeGuard([this] { BranchSelectors::fillAccountHolders(this, m_session.AccountHolderList); });
+        login.readAccountHolders();
+    }
     RightsView::setPageVisible(tabSheet(QStringLiteral("TabSheetBankInfo")), false);
     login.synchronizeClock();
     login.readAccessRecord();
@@ -376,16 +381,20 @@ void TFormMain::ActionDaySelectExecute()
     if (ModalRunner::exec(*dialog) != QDialog::Accepted)
         return;
     const QDate day = dialog->selectedDate();
-    if (m_dayData) {
-        // Loads the day, moves the other views to it and refreshes them; a load error stops here.
-        daySelection().select(day, QDate::currentDate(),
-                              [this](DaySelection::Refresh view) { m_dayRefreshers.run(view); });
-    } else {
+    if (!m_dayData) {
         m_session.CurrentDayIsToday = day == QDate::currentDate();
         m_session.CurrentDay = day;
+        updateActions();
+        emit daySelected(day);
+        return;
     }
+    // Loads the day and moves the other views to it; a load error stops here.
+    daySelection().select(day, QDate::currentDate(), {});
     updateActions();
+    // The day captions change before the views refresh, so a failing refresh leaves them on the new day.
     emit daySelected(day);
+    for (DaySelection::Refresh view : DaySelection::refreshPlan(m_session))
+        m_dayRefreshers.run(view);
 }
 
 void TFormMain::ActionExitExecute()
