@@ -1,5 +1,7 @@
 #include "TFormBudgetInterval.h"
 
+#include "DialogStyle.h"
+
 #include "WindowCentering.h"
 #include "shell/IntervalOrder.h"
 
@@ -34,14 +36,7 @@ TFormBudgetInterval::TFormBudgetInterval(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormBudgetInterval"));
     setWindowTitle(QStringLiteral("Интервал просмотра данных по бюджету"));
-    setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // month and day names of the calendars
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    pal.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
-    setPalette(pal);
+    applyCalendarDialogStyle(this, QColor(0x00, 0x00, 0x80));
 
     auto *monthStart = new QPushButton(QStringLiteral("C начала месяца"), this); // Latin C
     monthStart->setObjectName(QStringLiteral("ButMonthStart"));

@@ -1,5 +1,7 @@
 #include "TFormDateSelect.h"
 
+#include "DialogStyle.h"
+
 #include "WindowCentering.h"
 
 #include <QCalendarWidget>
@@ -24,14 +26,7 @@ TFormDateSelect::TFormDateSelect(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormDateSelect"));
     setWindowTitle(QStringLiteral("Выбор даты просмотра"));
-    setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // month and day names of the calendars
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
-    pal.setColor(QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
-    setPalette(pal);
+    applyCalendarDialogStyle(this, QColor(0x80, 0x00, 0x80));
 
     auto *prompt = new QLabel(QStringLiteral("Выберите дату просмотра:"), this);
     QFont big(QStringLiteral("DejaVu Serif"));
