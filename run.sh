@@ -21,6 +21,7 @@ done
 
 bash scripts/deps.sh
 source scripts/mariadb.sh
+source scripts/mailsink.sh
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target quillary quillary-demogen
@@ -34,17 +35,24 @@ if ! qdb_running "$DB"; then
 fi
 PORT="$(cat "$LOCAL/port")"
 
-if [ "$RESET" = 1 ] || ! qdb_sql "$DB" -e "USE payreg" 2>/dev/null; then
+if [ "$RESET" = 1 ] || ! qdb_demo_complete "$DB" payreg; then
   echo "Creating the demo database payreg ..."
-  qdb_create_database "$DB" payreg
-  "$BUILD/tools/demogen/quillary-demogen" --seed 1 | qdb_sql "$DB" payreg
-  qdb_create_account "$DB" payreg demo demo
-  qdb_create_account "$DB" payreg viewer viewer
+  qdb_demo_build "$DB" payreg "$BUILD/tools/demogen/quillary-demogen"
   cat <<'TXT'
 Demo logins (user / password):
   demo   / demo     every right, access level 10
   viewer / viewer   start balances, day movement, details and the event log only
 TXT
+fi
+
+# The branch notices of the demo go to a mail sink on loopback; each message is a file in .local/mail/new.
+MAIL="$LOCAL/mail"
+SMTP_PORT="$(cat "$LOCAL/smtp-port" 2>/dev/null || true)"
+if [ -z "$SMTP_PORT" ] || ! qmail_running "$SMTP_PORT"; then
+  SMTP_PORT="$(qdb_free_port)"
+  echo "$SMTP_PORT" >"$LOCAL/smtp-port"
+  qmail_start "$MAIL" "$SMTP_PORT"
+  disown "$QMAIL_PID" 2>/dev/null || true
 fi
 
 # The local configuration next to the program's working folder; DefaultUserName survives.
@@ -54,6 +62,7 @@ LAST_USER=""
 {
   printf '[main]\r\n'
   printf 'CorpName=ОАО "Колобра"\r\n'
+  printf 'SmtpPort=%s\r\n' "$SMTP_PORT"
   printf '[MySQL]\r\n'
   printf 'CompName=127.0.0.1\r\n'
   printf 'Version=5\r\n'

@@ -7,6 +7,7 @@ BUILD="${QUILLARY_TEST_BUILD:-$ROOT/build}"
 
 bash scripts/deps.sh || exit 1
 source scripts/mariadb.sh
+source scripts/mailsink.sh
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
 cmake --build "$BUILD" -j"$(nproc)" || exit 1
@@ -34,14 +35,9 @@ qdb_create_database "$WORK/db" payreg || exit 1
 
 # A mail server on loopback that keeps each message as a file.
 SMTP_PORT="$(qdb_free_port)"
-mkdir -p "$WORK/mail"/{tmp,new,cur}  # Mailbox only makes these for a folder it creates
-/usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$SMTP_PORT" -c aiosmtpd.handlers.Mailbox "$WORK/mail" \
-  >"$WORK/smtp.log" 2>&1 &
-SMTP_PID=$!
-for _ in $(seq 1 100); do
-  (exec 3<>/dev/tcp/127.0.0.1/"$SMTP_PORT") 2>/dev/null && break
-  sleep 0.1
-done
+qmail_start "$WORK/mail" "$SMTP_PORT"; rc=$?
+SMTP_PID=$QMAIL_PID
+[ "$rc" = 0 ] || exit 1
 
 export QUILLARY_TEST_HOST=127.0.0.1 QUILLARY_TEST_PORT="$DB_PORT"
 export QUILLARY_TEST_USER=qtest QUILLARY_TEST_PASSWORD=qtest

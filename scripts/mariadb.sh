@@ -82,3 +82,23 @@ qdb_create_account() {
       GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, CREATE TEMPORARY TABLES ON \`$db\`.* TO '$user'@'$host';"
   done
 }
+
+# The demo database is complete only once its last step has run: the mark file is written last,
+# so an interrupted load is rebuilt by the next start instead of being taken for a finished one.
+qdb_demo_mark() { echo "$1/demo-$2.complete"; }
+
+qdb_demo_complete() {
+  local dir="$1" name="$2"
+  [ -f "$(qdb_demo_mark "$dir" "$name")" ] && qdb_sql "$dir" -e "USE \`$name\`" 2>/dev/null
+}
+
+# qdb_demo_build DIR NAME DEMOGEN — schema, demo rows and the demo accounts; the mark comes last.
+qdb_demo_build() {
+  local dir="$1" name="$2" demogen="$3"
+  rm -f "$(qdb_demo_mark "$dir" "$name")"
+  qdb_create_database "$dir" "$name" || return 1
+  ( set -o pipefail; "$demogen" --seed 1 | qdb_sql "$dir" "$name" ) || return 1
+  qdb_create_account "$dir" "$name" demo demo || return 1
+  qdb_create_account "$dir" "$name" viewer viewer || return 1
+  touch "$(qdb_demo_mark "$dir" "$name")"
+}
