@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 #include "SmtpClient.h"
 #include "data/Connection.h"
+#include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "shell/MessageService.h"
 #include "shell/Session.h"
@@ -72,6 +73,22 @@ bool BranchNotice::SendBranchNotice(const QString &plantPrefix, const QString &k
     if (addresses.isEmpty())
         return false;
 
+    // Each address travels in its ASCII form; one that has none is a failed recipient of its own.
+    QStringList sendable;
+    QStringList sentAsWritten;
+    for (const QString &address : addresses) {
+        const QString ascii = MailMessage::asciiAddress(address);
+        if (ascii.isEmpty()) {
+            fail(sendFailedMessage(address), QStringLiteral("в имени адресата допустимы только латинские буквы, цифры и знаки ASCII"));
+            continue;
+        }
+        sendable.append(ascii);
+        sentAsWritten.append(address);
+    }
+    if (sendable.isEmpty())
+        return false;
+    const QString sentTo = sentAsWritten.size() == addresses.size() ? contact : sentAsWritten.join(QStringLiteral("\r\n"));
+
     if (m_smtp.connected())
         m_smtp.disconnect();
     try {
@@ -83,16 +100,32 @@ bool BranchNotice::SendBranchNotice(const QString &plantPrefix, const QString &k
         m_smtp.message.fromAddress = from;
         m_smtp.message.replyTo = from;
         m_smtp.message.fromName = QStringLiteral("info");
-        m_smtp.message.recipients = addresses;
+        m_smtp.message.recipients = sendable;
         m_smtp.message.subject = subject;
         m_smtp.message.body = body;
         m_smtp.send();
-    } catch (const SmtpError &) {
-        Messages().error(sendFailedMessage(contact));
+    } catch (const SmtpError &e) {
+        fail(sendFailedMessage(sentTo), e.message());
         return false;
     }
-    m_log.WriteWorkLog(QStringLiteral("Mail to: ") + contact + QStringLiteral(" << ") + body + QStringLiteral(" >> "),
+    m_log.WriteWorkLog(QStringLiteral("Mail to: ") + sentTo + QStringLiteral(" << ") + body + QStringLiteral(" >> "),
                        WorkLog::kindSecurity(), QDate::currentDate(), 1, m_session.CurrentPlantPrefix);
     m_wait(500);
-    return true;
+    return sendable.size() == addresses.size();
+}
+
+void BranchNotice::reportFailure(const QString &plantPrefix, const QString &reason)
+{
+    fail(QStringLiteral("Не удалось отправить уведомление на филиал ") + plantPrefix + QLatin1Char('.'), reason);
+}
+
+void BranchNotice::fail(const QString &text, const QString &reason)
+{
+    const QString full = reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+    Messages().error(full);
+    try {
+        m_log.WriteWorkLog(full, WorkLog::kindError(), QDate::currentDate(), 1, m_session.CurrentPlantPrefix);
+    } catch (const SqlError &) {
+        // The failure was shown; a server that cannot take its record either is no new news.
+    }
 }

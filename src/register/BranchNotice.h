@@ -32,10 +32,14 @@ public:
     // The contact text split into addresses, one per line.
     static QStringList addressesOf(const QString &contact);
 
-    // True when the mail was handed to the server. A kind not in the table or a branch missing
-    // from plantlist beeps; an empty contact fails quietly; a send failure shows
-    // "Не удалось отправить письмо на адрес " + contact. Database errors throw SqlError.
+    // True when the mail was handed to the server for every address. A kind not in the table or
+    // a branch missing from plantlist beeps; an empty contact fails quietly; an address without an
+    // ASCII form and a send failure show "Не удалось отправить письмо на адрес " + the address(es)
+    // with the reason, and are logged as errors. Database errors throw SqlError.
     bool SendBranchNotice(const QString &plantPrefix, const QString &kind, const QString &body);
+
+    // A notice that could not be made (a database error): shown and logged as an error.
+    void reportFailure(const QString &plantPrefix, const QString &reason);
 
     static QString sendFailedMessage(const QString &contact)
     {
@@ -43,6 +47,9 @@ public:
     }
 
 private:
+    // Shows `text` and the reason, and logs them as an error record.
+    void fail(const QString &text, const QString &reason);
+
     Connection &m_connection;
     const Session &m_session;
     WorkLog &m_log;

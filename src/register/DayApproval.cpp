@@ -1,7 +1,6 @@
 #include "DayApproval.h"
 
 #include "BranchNotice.h"
-#include "EventLoopWait.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
@@ -12,20 +11,9 @@
 #include "shell/WorkLog.h"
 
 DayApproval::DayApproval(Connection &connection, const Session &session, WorkLog &log, BranchNotice &notice,
-                         Reload reload, Wait wait)
+                         Reload reload)
     : m_connection(connection), m_session(session), m_log(log), m_notice(notice), m_reload(std::move(reload))
 {
-    setWait(std::move(wait));
-}
-
-void DayApproval::setWait(Wait wait)
-{
-    m_wait = wait ? std::move(wait) : Wait(&EventLoopWait::wait);
-}
-
-bool DayApproval::UpdateApproveButton(int plantComboIndex, bool approveRight)
-{
-    return plantComboIndex > 0 && approveRight;
 }
 
 int DayApproval::ApprovePercent(int allowed, int forbidden)
@@ -41,6 +29,12 @@ QString DayApproval::noticeBody(const QDate &day, int percent)
 {
     return QStringLiteral("PEECTP HA ") + ShowDate(day) + QStringLiteral(" YTB. HA ") + QString::number(percent)
            + QLatin1Char('%');
+}
+
+QString DayApproval::approvedText(const QString &plantComboText, const QDate &day, int percent)
+{
+    return QStringLiteral("Заявка по филиалу ") + plantComboText + QStringLiteral(" за ") + ShowDate(day)
+           + QStringLiteral(" утверждена на ") + QString::number(percent) + QLatin1Char('%');
 }
 
 QString DayApproval::countStatement(const QString &plantPrefix, const QDate &day, int flags)
@@ -81,6 +75,7 @@ DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate
     }
     if (!Messages().question(questionText(), questionCaption(), MessageService::Button::No))
         return Result::Declined;
+    int percent = 0;
     try {
         const int forbidden = count(plantPrefix, payData, 1);
         const int allowed = count(plantPrefix, payData, 0);
@@ -88,19 +83,30 @@ DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate
             Messages().error(noPaymentsMessage());
             return Result::NoPayments;
         }
-        const int percent = ApprovePercent(allowed, forbidden);
-        // The stamp is stored before the branch is told: a failed UPDATE throws here and no
-        // notice of an approval that was never stored goes out.
-        m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
-        m_notice.SendBranchNotice(plantPrefix, QStringLiteral("XR"), noticeBody(payData, percent));
-        const QString text = QStringLiteral("Заявка по филиалу ") + plantComboText + QStringLiteral(" за ")
-                             + ShowDate(payData) + QStringLiteral(" утверждена на ") + QString::number(percent)
-                             + QLatin1Char('%');
-        m_wait(500);
-        m_log.WriteWorkLog(text, WorkLog::kindEdit(), QDate::currentDate(), 1, plantPrefix);
+        percent = ApprovePercent(allowed, forbidden);
     } catch (const SqlError &e) {
         ErrorDisplay::show(e);
         return Result::Failed;
+    }
+    // The rows' stamp and the approval's record are one change, stored before the branch is told:
+    // a branch never hears of an approval that was not stored, and a stored one always has its record.
+    try {
+        Transaction transaction(m_connection);
+        m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
+        m_log.WriteWorkLog(approvedText(plantComboText, payData, percent), WorkLog::kindEdit(), QDate::currentDate(), 1,
+                           plantPrefix);
+        transaction.commit();
+    } catch (const SqlError &e) {
+        ErrorDisplay::show(e);
+        if (m_reload)
+            m_reload();
+        return Result::Failed;
+    }
+    // The notice's own failures (database or mail) are the notice's: the approval stands.
+    try {
+        m_notice.SendBranchNotice(plantPrefix, QStringLiteral("XR"), noticeBody(payData, percent));
+    } catch (const SqlError &e) {
+        m_notice.reportFailure(plantPrefix, e.message());
     }
     if (m_reload)
         m_reload();

@@ -12,28 +12,23 @@ class WorkLog;
 struct Session;
 
 // ButApproveClick: approves one branch's payments of one day. The allowed rows are stamped with
-// ApproveTime and LastWriter, the branch gets its notice by mail, and the approval is logged.
+// ApproveTime and LastWriter and the approval is logged, in one transaction; then the branch gets
+// its notice by mail, and the day is reloaded whatever the notice's outcome.
 class DayApproval
 {
 public:
-    using Wait = std::function<void(int milliseconds)>;
     // Reloads the day (ComboBoxPlantNameChange).
     using Reload = std::function<void()>;
 
     enum class Result { NotLoaded, NoBranch, Declined, NoPayments, Failed, Approved };
 
-    // `wait` defaults to a wait that keeps the window painted (EventLoopWait).
     DayApproval(Connection &connection, const Session &session, WorkLog &log, BranchNotice &notice,
-                Reload reload, Wait wait = Wait());
-
-    void setWait(Wait wait);
-
-    // UpdateApproveButton: ButApprove is visible for one branch (combo item above 0) with ApproveRight.
-    static bool UpdateApproveButton(int plantComboIndex, bool approveRight);
+                Reload reload);
 
     // The approval for the current row of the expense data set; plantComboText is the text of
-    // ComboBoxPlantName. A database error goes to the application's error display (the server's
-    // text) and stops the run; when the stamping UPDATE fails no notice is sent.
+    // ComboBoxPlantName. A database error of the counts or of the stamp and its record is shown
+    // (the server's text) and nothing is stamped, logged or mailed; a failing notice is shown and
+    // logged as the notice's failure and leaves the approval stored.
     Result ButApproveClick(const DataSet &dayData, const QString &plantComboText);
     // The same with the row's values given.
     Result approve(const QString &plantPrefix, const QDate &payData, const QString &plantComboText);
@@ -42,6 +37,8 @@ public:
     static int ApprovePercent(int allowed, int forbidden);
     // "PEECTP HA dd.mm.yyyy YTB. HA N%"
     static QString noticeBody(const QDate &day, int percent);
+    // "Заявка по филиалу <branch> за dd.mm.yyyy утверждена на N%"
+    static QString approvedText(const QString &plantComboText, const QDate &day, int percent);
 
     static QString questionText()
     {
@@ -63,5 +60,4 @@ private:
     WorkLog &m_log;
     BranchNotice &m_notice;
     Reload m_reload;
-    Wait m_wait;
 };

@@ -1,6 +1,7 @@
 #include "MailMessage.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -38,6 +39,23 @@ QString MailMessage::envelopeAddress(const QString &value)
     clean.remove(QLatin1Char('<'));
     clean.remove(QLatin1Char('>'));
     return clean.trimmed();
+}
+
+QString MailMessage::asciiAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    const int at = trimmed.lastIndexOf(QLatin1Char('@'));
+    const QString local = at < 0 ? trimmed : trimmed.left(at);
+    for (const QChar c : local)
+        if (c.unicode() >= 128)
+            return QString();
+    if (at < 0)
+        return trimmed;
+    const QString domain = trimmed.mid(at + 1);
+    const QByteArray ace = QUrl::toAce(domain);
+    if (ace.isEmpty() && !domain.isEmpty())
+        return QString();
+    return local + QLatin1Char('@') + QString::fromLatin1(ace);
 }
 
 QStringList MailMessage::envelopeRecipients() const

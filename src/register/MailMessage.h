@@ -18,6 +18,10 @@ struct MailMessage {
     static QString headerValue(const QString &value);
     // An envelope address (MAIL FROM, RCPT TO): a header value without angle brackets.
     static QString envelopeAddress(const QString &value);
+    // An address as SMTP carries it: the domain in its ASCII (IDNA) form. Empty when the address
+    // cannot travel: a local part that is not ASCII, or a domain that has no ASCII form.
+    static QString asciiAddress(const QString &address);
+
     // Recipients as sent: cleaned like header values, without angle brackets, blank ones left out.
     QStringList envelopeRecipients() const;
 

@@ -71,10 +71,10 @@ void SmtpClient::send()
 {
     const QString target = urlHost(host.trimmed());
     if (target.isEmpty())
-        throw SmtpError(QStringLiteral("Invalid mail server name: ") + host);
+        throw SmtpError(QStringLiteral("Неверное имя почтового сервера: ") + host);
     const QStringList recipients = message.envelopeRecipients();
     if (recipients.isEmpty())
-        throw SmtpError(QStringLiteral("No recipients."));
+        throw SmtpError(QStringLiteral("Нет адресатов."));
     static const QRegularExpression greeting(QStringLiteral("^[A-Za-z0-9._-]+$"));
     const QString helo = greeting.match(userId).hasMatch() ? userId : QStringLiteral("info");
 
@@ -82,7 +82,7 @@ void SmtpClient::send()
         m_handle = curl_easy_init();
     CURL *curl = static_cast<CURL *>(m_handle);
     if (!curl)
-        throw SmtpError(QStringLiteral("libcurl cannot be initialised."));
+        throw SmtpError(QStringLiteral("Не удалось подготовить отправку почты."));
     m_connected = false;
     curl_easy_reset(curl);
 

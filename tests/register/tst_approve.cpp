@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "register/BranchNotice.h"
 #include "register/DayApproval.h"
+#include "shell/ActionRules.h"
 #include "register/EventLoopWait.h"
 #include "register/SmtpClient.h"
 #include "shell/Session.h"
@@ -31,6 +32,10 @@ private slots:
     void noticeRecipients();
     void mailServerDownStillApproves();
     void failingUpdateSendsNothing();
+    void failingRecordTakesTheStampBack();
+    void failingNoticeKeepsTheApproval();
+    void addressesInTheirAsciiForm_data();
+    void addressesInTheirAsciiForm();
     void refusals_data();
     void refusals();
     void statementText();
@@ -92,9 +97,8 @@ void TestApprove::init()
     m_smtp = std::make_unique<SmtpClient>();
     m_notice = std::make_unique<BranchNotice>(m_c, m_session, *m_log, *m_smtp, m_settings,
                                               [this](int ms) { m_waits.append(ms); }, [this] { ++m_beeps; });
-    m_approval = std::make_unique<DayApproval>(m_c, m_session, *m_log, *m_notice, [this] { ++m_reloads; },
-                                               [this](int ms) { m_waits.append(ms); });
-    TestDb::exec(m_db, {"DROP TRIGGER IF EXISTS daydata_refuse", "DELETE FROM daydata", "DELETE FROM plantlist",
+    m_approval = std::make_unique<DayApproval>(m_c, m_session, *m_log, *m_notice, [this] { ++m_reloads; });
+    TestDb::exec(m_db, {"DROP TRIGGER IF EXISTS daydata_refuse", "DROP TRIGGER IF EXISTS worklog_refuse", "DELETE FROM daydata", "DELETE FROM plantlist",
                         "DELETE FROM WorkLog",
                         // Rows the approval of AA on the day must not touch.
                         "INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, Flags, LastWriter) VALUES"
@@ -103,7 +107,7 @@ void TestApprove::init()
 
 void TestApprove::cleanup()
 {
-    TestDb::exec(m_db, {"DROP TRIGGER IF EXISTS daydata_refuse"});
+    TestDb::exec(m_db, {"DROP TRIGGER IF EXISTS daydata_refuse", "DROP TRIGGER IF EXISTS worklog_refuse"});
 }
 
 void TestApprove::addDay(const QString &prefix, int allowed, int forbidden)
@@ -156,8 +160,8 @@ bool TestApprove::forbiddenRowsKept(const QString &prefix)
 
 QList<QVariantList> TestApprove::logRows()
 {
-    const auto r = m_c.fetch("SELECT Message, MessKind, DataDate, RedLine, PlantPrefix FROM WorkLog ORDER BY RecordTime, "
-                             "MessKind");
+    const auto r = m_c.fetch("SELECT Message, MessKind, DataDate, RedLine, PlantPrefix FROM WorkLog ORDER BY MessKind, "
+                             "RecordTime, Message");
     QList<QVariantList> out;
     for (const auto &row : r.rows)
         out.append(QVariantList(row.begin(), row.end()));
@@ -228,7 +232,7 @@ void TestApprove::percentAndStamp()
     QCOMPARE(log[1][3].toInt(), 1);
     QCOMPARE(log[1][4].toString(), QString("AA"));
 
-    QCOMPARE(m_waits, (QList<int>{500, 500}));
+    QCOMPARE(m_waits, (QList<int>{500}));
     QCOMPARE(m_reloads, 1);
     QCOMPARE(m_beeps, 0);
 }
@@ -279,7 +283,7 @@ void TestApprove::noticeRecipients()
         QVERIFY(!m_smtp->connected());
         QCOMPARE(log.size(), 1);
         QVERIFY(log[0][0].toString().startsWith("Заявка по филиалу "));
-        QCOMPARE(m_waits, QList<int>{500});
+        QVERIFY(m_waits.isEmpty());
     } else {
         QCOMPARE(mails.size(), 1);
         QVERIFY(mails[0].contains(recipients == 2 ? "X-RcptTo: " + one + ", " + two : "X-RcptTo: " + one));
@@ -304,18 +308,23 @@ void TestApprove::mailServerDownStillApproves()
     QCOMPARE(approve("AA"), DayApproval::Result::Approved);
 
     QCOMPARE(messages.shown.size(), 2);
-    QCOMPARE(messages.shown[1].text, "Не удалось отправить письмо на адрес " + address);
+    // The mail library's reason follows the system's text on a line of its own.
+    const QString text = messages.shown[1].text;
+    QVERIFY2(text.startsWith("Не удалось отправить письмо на адрес " + address + "\n"), qPrintable(text));
+    QVERIFY(text.size() > QString("Не удалось отправить письмо на адрес " + address + "\n").size());
     QCOMPARE(messages.shown[1].caption, QString("Ошибка"));
     QCOMPARE(messages.shown[1].icon, MessageService::Icon::Error);
     QCOMPARE(stampedRows("AA"), 3);
     const auto log = logRows();
-    QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0][0].toString(), QString("Заявка по филиалу %1 за 05.06.2006 утверждена на 75%").arg(combo));
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0][0].toString(), text);
+    QCOMPARE(log[0][1].toString(), QString("Ошибка"));
+    QCOMPARE(log[1][0].toString(), QString("Заявка по филиалу %1 за 05.06.2006 утверждена на 75%").arg(combo));
     QCOMPARE(m_reloads, 1);
 }
 
 // The stamp is stored before the notice goes out: when the UPDATE fails the branch is told
-// nothing, the server's error is shown and nothing is logged.
+// nothing, the server's error is shown, nothing is logged, and the day is reloaded.
 void TestApprove::failingUpdateSendsNothing()
 {
     const QString address = "fail-" + m_token + "@branch.example";
@@ -335,7 +344,107 @@ void TestApprove::failingUpdateSendsNothing()
     QVERIFY(!m_smtp->connected());
     QCOMPARE(stampedRows("AA"), 0);
     QVERIFY(logRows().isEmpty());
-    QCOMPARE(m_reloads, 0);
+    QCOMPARE(m_reloads, 1);
+}
+
+// The stamp and the approval's record are one change: a record the server refuses takes the
+// stamp back, and the branch is told nothing.
+void TestApprove::failingRecordTakesTheStampBack()
+{
+    const QString address = "norecord-" + m_token + "@branch.example";
+    addBranch("AA", address);
+    addDay("AA", 3, 1);
+    TestDb::exec(m_db, {"CREATE TRIGGER worklog_refuse BEFORE INSERT ON WorkLog FOR EACH ROW"
+                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'log refused by the server'"});
+    ScriptedMessages messages;
+    messages.answer(MessageService::Button::Yes);
+
+    QCOMPARE(approve("AA"), DayApproval::Result::Failed);
+
+    QCOMPARE(messages.shown.size(), 2);
+    QVERIFY(messages.shown[1].text.contains("log refused by the server"));
+    QCOMPARE(stampedRows("AA"), 0);
+    QVERIFY(forbiddenRowsKept("AA"));
+    QVERIFY(mailsTo(address).isEmpty());
+    QCOMPARE(m_reloads, 1);
+}
+
+// A database error of the notice is the notice's failure: the approval stays stored and
+// recorded, the error is shown and logged, and the day is reloaded.
+void TestApprove::failingNoticeKeepsTheApproval()
+{
+    addBranch("AA", "broken-" + m_token + "@branch.example");
+    addDay("AA", 3, 1);
+    TestDb::exec(m_db, {"ALTER TABLE plantlist CHANGE XRContact XRContactAway TEXT"});
+    auto restore = qScopeGuard([this] { TestDb::exec(m_db, {"ALTER TABLE plantlist CHANGE XRContactAway XRContact TEXT"}); });
+    ScriptedMessages messages;
+    messages.answer(MessageService::Button::Yes);
+
+    QCOMPARE(approve("AA"), DayApproval::Result::Approved);
+
+    QCOMPARE(stampedRows("AA"), 3);
+    QCOMPARE(messages.shown.size(), 2);
+    QVERIFY2(messages.shown[1].text.startsWith("Не удалось отправить уведомление на филиал AA.\n"),
+             qPrintable(messages.shown[1].text));
+    const auto log = logRows();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0][1].toString(), QString("Ошибка"));
+    QCOMPARE(log[0][0].toString(), messages.shown[1].text);
+    QVERIFY(log[1][0].toString().startsWith("Заявка по филиалу "));
+    QCOMPARE(m_reloads, 1);
+}
+
+void TestApprove::addressesInTheirAsciiForm_data()
+{
+    QTest::addColumn<QString>("contact");     // %1 stands for the test's token
+    QTest::addColumn<QString>("rcptTo");      // the envelope recipient(s) the server saw; empty = no mail
+    QTest::addColumn<QString>("mailTo");      // the contact in the "Mail to: " record; empty = none
+    QTest::addColumn<QStringList>("failed");  // addresses shown and logged as failed
+    QTest::newRow("Cyrillic domain") << "f-%1@хлеб.рф" << "f-%1@xn--90ahr3b.xn--p1ai" << "f-%1@хлеб.рф" << QStringList();
+    QTest::newRow("Cyrillic local part") << "филиал-%1@branch.example" << QString() << QString()
+                                         << QStringList{"филиал-%1@branch.example"};
+    QTest::newRow("one good, one not") << "ok-%1@branch.example\r\nпочта-%1@branch.example"
+                                       << "ok-%1@branch.example" << "ok-%1@branch.example"
+                                       << QStringList{"почта-%1@branch.example"};
+}
+
+void TestApprove::addressesInTheirAsciiForm()
+{
+    QFETCH(QString, contact);
+    QFETCH(QString, rcptTo);
+    QFETCH(QString, mailTo);
+    QFETCH(QStringList, failed);
+    addBranch("AA", contact.arg(m_token));
+    addDay("AA", 3, 1);
+    ScriptedMessages messages;
+    messages.answer(MessageService::Button::Yes);
+
+    QCOMPARE(approve("AA"), DayApproval::Result::Approved);
+
+    QCOMPARE(stampedRows("AA"), 3);
+    const QStringList mails = mailsTo(m_token);
+    if (rcptTo.isEmpty()) {
+        QVERIFY(mails.isEmpty());
+    } else {
+        QCOMPARE(mails.size(), 1);
+        QVERIFY2(mails[0].contains("X-RcptTo: " + rcptTo.arg(m_token) + "\n"), qPrintable(mails[0]));
+    }
+    const auto log = logRows();
+    QStringList mailRecords, errorRecords;
+    for (const auto &row : log) {
+        if (row[0].toString().startsWith("Mail to: "))
+            mailRecords << row[0].toString();
+        if (row[1].toString() == "Ошибка")
+            errorRecords << row[0].toString();
+    }
+    QCOMPARE(mailRecords, mailTo.isEmpty() ? QStringList()
+                                           : QStringList{"Mail to: " + mailTo.arg(m_token) + " << PEECTP HA 05.06.2006 YTB. HA 75% >> "});
+    QCOMPARE(errorRecords.size(), failed.size());
+    QCOMPARE(messages.shown.size(), 1 + failed.size());
+    for (int i = 0; i < failed.size(); ++i) {
+        QVERIFY(messages.shown[1 + i].text.startsWith("Не удалось отправить письмо на адрес " + failed[i].arg(m_token) + "\n"));
+        QCOMPARE(errorRecords[i], messages.shown[1 + i].text);
+    }
 }
 
 void TestApprove::refusals_data()
@@ -404,10 +513,13 @@ void TestApprove::statementText()
 
 void TestApprove::approveButtonRule()
 {
-    QVERIFY(DayApproval::UpdateApproveButton(1, true));
-    QVERIFY(!DayApproval::UpdateApproveButton(0, true));
-    QVERIFY(!DayApproval::UpdateApproveButton(-1, true));
-    QVERIFY(!DayApproval::UpdateApproveButton(2, false));
+    Session s;
+    s.rights.ApproveRight = true;
+    QVERIFY(ActionRules::approveButtonVisible(1, s));
+    QVERIFY(!ActionRules::approveButtonVisible(0, s));
+    QVERIFY(!ActionRules::approveButtonVisible(-1, s));
+    s.rights.ApproveRight = false;
+    QVERIFY(!ActionRules::approveButtonVisible(2, s));
 }
 
 // The 500 ms pauses do not freeze the window: queued events (paints, timers) run meanwhile.
