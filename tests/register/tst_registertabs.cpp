@@ -101,6 +101,7 @@ private slots:
     void titleClickSortsExpenses();
     void forbidPaymentThroughTheGrid();
     void codeEditedAndPostedByTheNavigator();
+    void rowEditSavedWholeWhenLeft();
     void approveSendsTheNotice();
     void deleteDay();
     void autoRefreshWhileToday();
@@ -604,6 +605,14 @@ void TestRegisterTabs::forbidPaymentThroughTheGrid()
     QCOMPARE(editor->itemText(1), QString("Запрещен"));
     editor->setCurrentIndex(1);
     QTest::keyClick(editor, Qt::Key_Return);
+    // Enter moved on to the row's last editable cell; the row is not saved before its edit ends.
+    QCOMPARE(grid->currentField(), QString("LastWriter"));
+    QCOMPARE(grid->currentRow(), row);
+    QCOMPARE(scalar("SELECT Flags FROM daydata WHERE PAY_DATA = '2006-06-06' AND PlantPrefix = 'AN' AND NPP = "
+                    + QString::number(npp)).toInt(), 0);
+    // Enter on the last editable cell ends it.
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    QTRY_VERIFY(m_form->session().ReloadRequestTime.isValid());
 
     const QString key = " FROM daydata WHERE PAY_DATA = '2006-06-06' AND PlantPrefix = 'AN' AND NPP = " + QString::number(npp);
     QCOMPARE(scalar("SELECT Flags" + key).toInt(), 1);
@@ -674,6 +683,42 @@ void TestRegisterTabs::codeEditedAndPostedByTheNavigator()
     QCOMPARE(logCount(QString("Разрешен  платеж филиала Свердловский хлебокомбинат от 09.06.2006 №%1").arg(npp)), 1);
     m_form->TimerUpdateViewTimer();
     QCOMPARE(rows.value(rowOf(rows, "NPP", npp), "KindCode").toString(), QString("2.7.1.0.0"));
+}
+
+// Two cells of one row edited, then the row left: one UPDATE with both changes, one log record,
+// and after the reload the cursor is on the same payment and column, not on the first row.
+void TestRegisterTabs::rowEditSavedWholeWhenLeft()
+{
+    login(user("all"));
+    selectDay(QDate(2006, 6, 8));
+    chooseBranch("AN");
+    auto *grid = m_form->findChild<DataGrid *>("DBGridEh1");
+    const DataSet &rows = *grid->dataSet();
+    QVERIFY(rows.rowCount() > 3);
+    const int row = 2;
+    const int npp = rows.value(row, "NPP").toInt();
+    const int nextNpp = rows.value(row + 1, "NPP").toInt();
+    const QString key = " FROM daydata WHERE PAY_DATA = '2006-06-08' AND PlantPrefix = 'AN' AND NPP = " + QString::number(npp);
+    const int records = scalar("SELECT COUNT(*) FROM WorkLog").toInt();
+
+    QVERIFY(grid->model()->setData(grid->model()->index(row, grid->columnIndex("KindCode")), "2.7.1.0.0"));
+    grid->setCurrentCell(row, "Flags");
+    QVERIFY(grid->model()->setData(grid->model()->index(row, grid->columnIndex("Flags")), 1));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM WorkLog").toInt(), records);
+    QCOMPARE(scalar("SELECT Flags" + key).toInt(), 0);
+
+    grid->setCurrentCell(row + 1, "Flags");
+    QTRY_COMPARE(scalar("SELECT COUNT(*) FROM WorkLog").toInt(), records + 1);
+    QCOMPARE(scalar("SELECT Flags" + key).toInt(), 1);
+    QCOMPARE(m_admin.fetch("SELECT Level1, Level2, Level3, Level4, Level5" + key).rows[0].toList(),
+             (QVariantList{2, 7, 1, 0, 0}));
+    // The cursor stays where the user put it, through the save and the day's reload.
+    QCOMPARE(rows.value(grid->currentRow(), "NPP").toInt(), nextNpp);
+    QCOMPARE(grid->currentField(), QString("Flags"));
+    m_form->TimerUpdateViewTimer();
+    QCOMPARE(rows.value(grid->currentRow(), "NPP").toInt(), nextNpp);
+    QCOMPARE(grid->currentField(), QString("Flags"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM WorkLog").toInt(), records + 1);
 }
 
 // ButApprove with the question answered Yes: the allowed rows stamped, the notice mailed to the

@@ -99,11 +99,25 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QFrame(parent)
                 if (m_popup)
                     m_popup->popup(globalPos);
             });
+    const auto enter = [this] {
+        emit enterPressed(currentRow(), currentField());
+        m_view->moveToNextCell();
+    };
     for (GridDelegate *d : {m_delegate, m_frozenDelegate})
-        connect(d, &GridDelegate::enterPressed, m_view, &GridTableView::moveToNextCell);
+        connect(d, &GridDelegate::enterPressed, this, enter);
+    connect(m_view, &GridTableView::enterPressed, this, enter);
 
     updateRowHeight();
     columnsChanged();
+}
+
+DataGrid::~DataGrid()
+{
+    // The children outlive this part of the object: a signal they send while being destroyed
+    // (the view's geometry, a header's resize) must not reach a handler of a grid that is gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    disconnect(m_cursorConnection);
 }
 
 DataGrid *DataGrid::fromWidget(QWidget *widget)

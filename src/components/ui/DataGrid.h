@@ -34,6 +34,7 @@ public:
     enum LayoutPart { Widths = 1, Visibility = 2 };
 
     explicit DataGrid(const QString &name, QWidget *parent = nullptr);
+    ~DataGrid() override;
 
     // The grid a widget belongs to (the grid itself, its view, an editor in it), or nullptr.
     static DataGrid *fromWidget(QWidget *widget);
@@ -119,6 +120,8 @@ signals:
     void contextMenuRequested(int row, const QString &field, const QPoint &globalPos);
     // An edit passed the before-post hook and was written to the data set.
     void cellEdited(int row, const QString &field);
+    // Enter on a cell (after the editor's value was committed), before the grid moves on.
+    void enterPressed(int row, const QString &field);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -180,7 +180,7 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
 {
     if (m_enterMovesNext && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && state() != EditingState && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        moveToNextCell();
+        emit enterPressed();
         event->accept();
         return;
     }

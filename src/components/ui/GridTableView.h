@@ -41,6 +41,8 @@ signals:
     void contextMenuAt(const QModelIndex &index, const QPoint &globalPos);
     // A title click (either header).
     void titleClicked(int column);
+    // Enter outside an editor while Enter moves to the next cell; the grid moves on.
+    void enterPressed();
 
 protected:
     void updateGeometries() override;

@@ -85,14 +85,14 @@ void GridNavigator::last()
 void GridNavigator::post()
 {
     GridTableView *view = m_grid->view();
-    QWidget *editor = view->indexWidget(view->currentIndex());
-    if (!editor)
-        return;
-    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
-    emit delegate->commitData(editor);
-    // The commit may have reloaded the rows and dropped the editor already.
-    if (view->indexWidget(view->currentIndex()) == editor)
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (QWidget *editor = view->indexWidget(view->currentIndex())) {
+        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
+        emit delegate->commitData(editor);
+        // The commit may have reloaded the rows and dropped the editor already.
+        if (view->indexWidget(view->currentIndex()) == editor)
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    emit posted();
 }
 
 void GridNavigator::updateButtons()

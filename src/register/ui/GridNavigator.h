@@ -22,8 +22,12 @@ public:
     void prior();
     void next();
     void last();
-    // Writes the open editor's value through the grid (and so through its before-post rule).
+    // Writes the open editor's value through the grid (and so through its before-post rule),
+    // then says so: the row's edit ends here.
     void post();
+
+signals:
+    void posted();
 
 private:
     void updateButtons();

@@ -3,6 +3,9 @@
 #include "GridNavigator.h"
 #include "PayDataHeader.h"
 #include "PayGrid.h"
+#include "PayRowPoster.h"
+#include "components/ui/GridPositionKeeper.h"
+#include "components/ui/ShownText.h"
 #include "components/ui/DataGrid.h"
 #include "data/DataSet.h"
 #include "data/DayData.h"
@@ -83,8 +86,15 @@ PayDataTab::PayDataTab(TFormMain &form, DayData &dayData, PayRowSaver &saver, Da
     layout->addWidget(m_details, 1);
     layout->addWidget(buildBottom());
 
-    wireGrid(m_expenses);
-    wireGrid(m_income);
+    m_expensesPoster = wireGrid(m_expenses);
+    m_incomePoster = wireGrid(m_income);
+    // Choosing the other grid, another tab or the navigator's save ends the edit of a row.
+    connect(m_details, &QTabWidget::currentChanged, this, &PayDataTab::postPendingRows);
+    connect(&m_form, &TFormMain::tabShown, this, &PayDataTab::postPendingRows);
+    connect(DBNavigator1(), &GridNavigator::posted, m_expensesPoster, &PayRowPoster::post);
+    // Read-only until the rights of a login allow editing.
+    DBGridEh1()->setReadOnly(true);
+    DBGridEhDayIncome()->setReadOnly(true);
     applyRights();
 
     const auto guarded = [this](void (PayDataTab::*handler)()) {
@@ -106,7 +116,7 @@ QWidget *PayDataTab::buildBottom()
     m_plantTabs = new PlantTabBar(bottom);
     m_plantTabs->setObjectName(QStringLiteral("TabControlPlantSelect"));
     auto *caption = new QLabel(QStringLiteral("Ожидаемый остаток на конец дня:"), bottom);
-    m_dayOstatok = new QLabel(QStringLiteral("0.00"), bottom);
+    m_dayOstatok = ShownText::plain(new QLabel(QStringLiteral("0.00"), bottom));
     m_dayOstatok->setObjectName(QStringLiteral("LabelDayOstatok"));
     QFont sumFont = m_dayOstatok->font();
     sumFont.setPointSize(sumFont.pointSize() + 2);
@@ -121,13 +131,30 @@ QWidget *PayDataTab::buildBottom()
     return bottom;
 }
 
-void PayDataTab::wireGrid(PayGrid *grid)
+PayRowPoster *PayDataTab::wireGrid(PayGrid *grid)
 {
-    grid->grid()->setBeforePost([this, grid](int row, const QString &field, const QVariant &value) {
-        return beforePost(grid, row, field, value);
+    auto *poster = new PayRowPoster(grid, [this, grid](int row) { return savePayRow(grid, row); });
+    // The edit stays in the row until the row is posted as a whole.
+    grid->grid()->setBeforePost([grid, poster](int row, const QString &, const QVariant &) {
+        const DataSet *rows = grid->dataSet();
+        if (!rows->isOpen() || row < 0 || row >= rows->rowCount())
+            return false;
+        poster->edited(row);
+        return true;
     });
+    // Reloads after a save (and every other reload) keep the cursor on the same payment.
+    new GridPositionKeeper(grid->grid(), {QStringLiteral("PlantPrefix"), QStringLiteral("PAY_DATA"), QStringLiteral("NPP")});
     connect(grid->grid(), &DataGrid::titleClicked, this,
             [this](const QString &field) { ErrorDisplay::guard([&] { DBGridEh1TitleClick(field); }); });
+    return poster;
+}
+
+void PayDataTab::postPendingRows()
+{
+    ErrorDisplay::guard([this] {
+        m_expensesPoster->post();
+        m_incomePoster->post();
+    });
 }
 
 QComboBox *PayDataTab::ComboBoxPlantName() const
@@ -224,18 +251,11 @@ void PayDataTab::DBGridEh1TitleClick(const QString &field)
     PayRowDisplay::DBGridEh1TitleClick(*sql, m_dayData.ClientDataSetDayData(), field);
 }
 
-bool PayDataTab::beforePost(PayGrid *grid, int row, const QString &field, const QVariant &value)
+bool PayDataTab::savePayRow(PayGrid *grid, int row)
 {
-    DataSet *rows = grid->dataSet();
-    if (!rows->isOpen() || row < 0 || row >= rows->rowCount())
-        return false;
-    // The rule reads the row as typed; a refused code stays in the grid until the next load.
-    rows->setValue(row, field, value);
     const DataSet *provider = grid->kind() == PayGrid::Kind::Expenses ? m_dayData.SQLClientDataSetDayData()
                                                                        : m_dayData.SQLClientDataSetDayIncome();
-    m_saver.ClientDataSetDayDataBeforePost(*rows, row, provider);
-    // Saved or not, the grid has nothing left to write.
-    return false;
+    return m_saver.ClientDataSetDayDataBeforePost(*grid->dataSet(), row, provider);
 }
 
 void PayDataTab::jumpToBranch(BranchJump::Source source, const DataSet &rows, int row, const QString &field)
@@ -270,10 +290,8 @@ void PayDataTab::branchListsFilled()
 
 void PayDataTab::applyRights()
 {
-    const bool edit = m_form.session().rights.EditPayData;
-    DBGridEh1()->setReadOnly(!edit);
-    DBGridEhDayIncome()->setReadOnly(!edit);
-    DBNavigator1()->button(GridNavigator::Post)->setEnabled(edit);
+    // The grids follow the main window's rights table; the navigator's save button follows them.
+    DBNavigator1()->button(GridNavigator::Post)->setEnabled(m_form.session().rights.EditPayData);
 }
 
 void PayDataTab::showSums()

@@ -11,6 +11,7 @@ class DayData;
 class GridNavigator;
 class PayDataHeader;
 class PayGrid;
+class PayRowPoster;
 class PayRowSaver;
 class QCheckBox;
 class QComboBox;
@@ -60,13 +61,15 @@ public:
     void showDay(const QDate &day);
     // After the branch lists were filled: the saver's branch names, the approve button.
     void branchListsFilled();
-    // After the login's rights: the grids are editable only with EditPayData.
+    // After the login's rights: the navigator's save button follows EditPayData.
     void applyRights();
+    // Saves the edited rows of both grids that were not saved yet.
+    void postPendingRows();
 
 private:
     QWidget *buildBottom();
-    void wireGrid(PayGrid *grid);
-    bool beforePost(PayGrid *grid, int row, const QString &field, const QVariant &value);
+    PayRowPoster *wireGrid(PayGrid *grid);
+    bool savePayRow(PayGrid *grid, int row);
     void reloadWithWait();
     void showSums();
 
@@ -76,6 +79,8 @@ private:
     DayApproval &m_approval;
     PayGrid *m_expenses;
     PayGrid *m_income;
+    PayRowPoster *m_expensesPoster = nullptr;
+    PayRowPoster *m_incomePoster = nullptr;
     PayDataHeader *m_header;
     QTabWidget *m_details;
     QTabBar *m_plantTabs;
