@@ -52,6 +52,23 @@ bool HelpNavigator::back()
     return true;
 }
 
+void HelpNavigator::fetchResource(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return;
+    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > MaxResourceBytes || total > MaxResourceBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status < 400;
+        emit resourceLoaded(url, ok ? reply->readAll() : QByteArray());
+    });
+}
+
 QString HelpNavigator::errorPage(const QUrl &url, const QString &reason)
 {
     return QStringLiteral("<html><body><h2>Страница недоступна</h2><p>%1</p><p>%2</p></body></html>")

@@ -30,12 +30,19 @@ public:
     // Back one page; false when there is none.
     bool back();
 
+    // Fetches a picture or style sheet of the page on show (http and https only); the answer
+    // comes as resourceLoaded. A resource larger than MaxResourceBytes is not taken.
+    void fetchResource(const QUrl &url);
+    static constexpr qint64 MaxResourceBytes = 8 * 1024 * 1024;
+
     // The page shown when a page cannot be fetched.
     static QString errorPage(const QUrl &url, const QString &reason);
 
 signals:
     // A page (or the error page) is ready to show.
     void pageLoaded(const QUrl &url, const QString &html, bool ok);
+    // A resource of the page arrived (empty data when it could not be fetched).
+    void resourceLoaded(const QUrl &url, const QByteArray &data);
 
 private:
     void fetch(const QUrl &url);

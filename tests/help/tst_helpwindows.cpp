@@ -1,12 +1,18 @@
 #include "help/FadeIn.h"
 #include "help/HelpNavigator.h"
+#include "help/ui/CentreOpening.h"
 #include "help/ui/TFormAbout.h"
 #include "help/ui/TFormHelp.h"
 #include "help/ui/TFormSplash.h"
 #include "help/ui/WindowFader.h"
 #include "shell/ScreenCentre.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -14,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,12 +55,30 @@ private:
                    + "</h1><a href=\"login.html\">login</a></body></html>"; // "Содержание" in cp1251
         else if (path == "/Quillary/login.html")
             body = QString("<html><body><p>Регистрация в программе</p></body></html>").toUtf8();
+        else if (path == "/Quillary/pictures.html")
+            body = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"css/help.css\"></head><body>"
+                   "<p class=\"big\">Рисунок</p><img src=\"img/pic.png\"><img src=\"file:///etc/hostname\">"
+                   "</body></html>";
+        else if (path == "/Quillary/css/help.css")
+            body = "p.big { color: #ff0000; }";
+        else if (path == "/Quillary/img/pic.png")
+            body = png();
         else
             status = "404 Not Found";
         const QByteArray type = path.endsWith("Quillary.html") ? "text/html" : "text/html; charset=utf-8";
         socket->write("HTTP/1.0 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+    static QByteArray png()
+    {
+        QImage image(7, 5, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
     QTcpServer m_server;
 };
@@ -72,9 +97,12 @@ private slots:
     void startPageAddress();
     void helpNavigatesBackAndHome();
     void unreachableServerShowsAnErrorPage();
+    void picturesAndStyleSheetsComeFromTheServer();
     void fadeSteps_data();
     void fadeSteps();
     void plainShowWithoutTranslucency();
+    void opensFromTheCentreWithoutTranslucency_data();
+    void opensFromTheCentreWithoutTranslucency();
     void aboutBox();
     void windowsAreCentred();
 };
@@ -134,6 +162,26 @@ void TestHelpWindows::unreachableServerShowsAnErrorPage()
     QVERIFY(help.findChild<QToolButton *>("ToolButton1")->isEnabled());
 }
 
+// Pictures and style sheets are fetched from the server relative to the page; local files never.
+void TestHelpWindows::picturesAndStyleSheetsComeFromTheServer()
+{
+    HelpServer server;
+    TFormHelp help(server.host());
+    help.show();
+    QTRY_VERIFY(pageText(help).contains("Содержание"));
+    emit help.CppWebBrowser1()->anchorClicked(QUrl("pictures.html"));
+    QTRY_VERIFY(server.requests.contains("/Quillary/img/pic.png"));
+    QTRY_VERIFY(server.requests.contains("/Quillary/css/help.css"));
+    const QUrl pic("http://" + server.host() + "/Quillary/img/pic.png");
+    QTRY_COMPARE(help.CppWebBrowser1()->document()->resource(QTextDocument::ImageResource, pic).value<QImage>().size(),
+                 QSize(7, 5));
+    // The style sheet reached the page: the paragraph is red.
+    QTRY_COMPARE(QTextCursor(help.CppWebBrowser1()->document()->findBlock(0)).charFormat().foreground().color(),
+                 QColor(0xff, 0, 0));
+    const QUrl local("file:///etc/hostname");
+    QVERIFY(!help.CppWebBrowser1()->document()->resource(QTextDocument::ImageResource, local).isValid());
+}
+
 void TestHelpWindows::fadeSteps_data()
 {
     QTest::addColumn<bool>("splash");
@@ -179,6 +227,45 @@ void TestHelpWindows::plainShowWithoutTranslucency()
     QCOMPARE(splash.windowOpacity(), 1.0);
     QCOMPARE(splash.LabelStatus()->text(), QString("дождитесь загрузки программы..."));
     QCOMPARE(splash.ProgressBar1()->maximum(), 100);
+}
+
+void TestHelpWindows::opensFromTheCentreWithoutTranslucency_data()
+{
+    QTest::addColumn<bool>("splash");
+    QTest::addColumn<int>("duration");
+    QTest::newRow("about") << false << 1500;
+    QTest::newRow("splash") << true << 500;
+}
+
+// Where windows cannot fade they open from their centre outwards.
+void TestHelpWindows::opensFromTheCentreWithoutTranslucency()
+{
+    QFETCH(bool, splash);
+    QFETCH(int, duration);
+    std::unique_ptr<QWidget> window;
+    CentreOpening *opening = nullptr;
+    if (splash) {
+        auto *w = new TFormSplash;
+        opening = w->opening();
+        window.reset(w);
+    } else {
+        auto *w = new TFormAbout;
+        opening = w->opening();
+        window.reset(w);
+    }
+    window->show();
+    QVariantAnimation *animation = opening->animation();
+    QCOMPARE(animation->state(), QAbstractAnimation::Running);
+    QCOMPARE(animation->duration(), duration);
+    const QRect full = window->rect();
+    QVERIFY(window->mask().boundingRect().width() < full.width() / 4);
+    QCOMPARE(window->mask().boundingRect().center(), full.center());
+    animation->setCurrentTime(duration / 2);
+    const QRect half = window->mask().boundingRect();
+    QVERIFY(qAbs(half.width() - full.width() / 2) <= 2 && qAbs(half.height() - full.height() / 2) <= 2);
+    QVERIFY((half.center() - full.center()).manhattanLength() <= 2);
+    animation->setCurrentTime(duration);
+    QTRY_VERIFY(window->mask().isEmpty());
 }
 
 void TestHelpWindows::aboutBox()

@@ -1,10 +1,12 @@
 #include "QuillaryApplication.h"
 
 #include "shell/ErrorDisplay.h"
+#include "shell/ui/QtTranslations.h"
 
 QuillaryApplication::QuillaryApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quillary"));
+    InstallQtTranslations();
 }
 
 bool QuillaryApplication::notify(QObject *receiver, QEvent *event)

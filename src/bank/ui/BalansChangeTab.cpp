@@ -5,6 +5,8 @@
 #include "shell/ErrorDisplay.h"
 #include "shell/ui/GridColumnDefs.h"
 
+#include "components/ui/ShownText.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,7 +26,7 @@ QFont panelFont(const QString &family, QFont::StyleHint hint)
 
 QLabel *captionLabel(const QString &name, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
+    auto *l = ShownText::plain(new QLabel(parent));
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(panelFont(QStringLiteral("Times New Roman"), QFont::Serif));

@@ -1,5 +1,7 @@
 #include "DataSetModel.h"
 
+#include "ShownText.h"
+
 #include "components/CellText.h"
 #include "data/DataSet.h"
 
@@ -310,10 +312,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         if (m_hintHandler) {
             const QString text = m_hintHandler(row, c.field);
             if (!text.isEmpty())
-                return text;
+                return ShownText::toolTip(text);
         }
         if (!m_hint.isEmpty())
-            return m_hint;
+            return ShownText::toolTip(m_hint);
         return QVariant();
     default:
         return QVariant();

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include "ShownText.h"
+
 #include <QToolTip>
 
 namespace {
@@ -112,7 +114,7 @@ bool FooterStrip::event(QEvent *event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), hint, this, cellRect(column));
+            QToolTip::showText(help->globalPos(), ShownText::toolTip(hint), this, cellRect(column));
         }
         return true;
     }

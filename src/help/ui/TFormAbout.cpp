@@ -1,5 +1,7 @@
 #include "TFormAbout.h"
 
+#include "CentreOpening.h"
+
 #include "DecorPicture.h"
 #include "WindowFader.h"
 #include "WindowOpacitySupport.h"
@@ -13,7 +15,7 @@ TFormAbout::TFormAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FadeCapable(PlatformSupportsOpacity()), m_picture(new QLabel(this)), m_corpName(new QLabel(this)),
-      m_fader(new WindowFader(this, FadeIn::about(), 100, false))
+      m_fader(new WindowFader(this, FadeIn::about(), 100, false)), m_opening(new CentreOpening(this, 1500))
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("О программе"));
@@ -29,6 +31,7 @@ TFormAbout::TFormAbout(QWidget *parent)
     m_picture->setPixmap(DecorPicture(size()));
 
     m_corpName->setObjectName(QStringLiteral("LabelCorpName"));
+    m_corpName->setTextFormat(Qt::PlainText); // the company name comes from the ini file
     QFont title = font();
     title.setPointSize(13);
     title.setBold(true);
@@ -77,7 +80,7 @@ void TFormAbout::showEvent(QShowEvent *event)
         m_fader->start();
     QDialog::showEvent(event);
     if (!FadeCapable)
-        repaint();
+        m_opening->start();
 }
 
 void TFormAbout::resizeEvent(QResizeEvent *event)

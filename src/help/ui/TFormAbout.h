@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class CentreOpening;
 class WindowFader;
 
 // The about box: the program's name over a picture, fading in where translucent windows exist.
@@ -17,6 +18,8 @@ public:
 
     QLabel *LabelCorpName() const { return m_corpName; }
     WindowFader *fader() const { return m_fader; }
+    // Opens the window from its centre where it cannot fade (1500 ms).
+    CentreOpening *opening() const { return m_opening; }
 
     // Puts 17 blanks + "Реестр платежей " + corpName into the title line.
     void setCorpName(const QString &corpName);
@@ -29,4 +32,5 @@ private:
     QLabel *m_picture;
     QLabel *m_corpName;
     WindowFader *m_fader;
+    CentreOpening *m_opening;
 };

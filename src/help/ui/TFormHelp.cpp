@@ -1,5 +1,6 @@
 #include "TFormHelp.h"
 
+#include "HelpBrowser.h"
 #include "help/HelpNavigator.h"
 #include "shell/ui/WindowCentering.h"
 
@@ -25,7 +26,7 @@ QToolButton *toolButton(QToolBar *bar, const char *name, const QString &text)
 TFormHelp::TFormHelp(const QString &helpHost, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_navigator(new HelpNavigator(HelpNavigator::startPage(helpHost), this)), m_browser(new QTextBrowser(this))
+      m_navigator(new HelpNavigator(HelpNavigator::startPage(helpHost), this)), m_browser(new HelpBrowser(m_navigator, this))
 {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Как пользоваться программой"));
@@ -64,6 +65,11 @@ TFormHelp::TFormHelp(const QString &helpHost, QWidget *parent)
     CenterOnScreen(this);
 }
 
+QTextBrowser *TFormHelp::CppWebBrowser1() const
+{
+    return m_browser;
+}
+
 void TFormHelp::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -87,8 +93,7 @@ void TFormHelp::ToolButton5Click()
 
 void TFormHelp::showPage(const QUrl &url, const QString &html)
 {
-    m_browser->document()->setBaseUrl(url);
-    m_browser->setHtml(html);
+    m_browser->showPage(url, html);
     if (url.hasFragment())
         m_browser->scrollToAnchor(url.fragment());
 }

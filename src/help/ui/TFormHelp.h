@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class HelpBrowser;
 class HelpNavigator;
 class QTextBrowser;
 class QToolButton;
@@ -14,7 +15,7 @@ class TFormHelp : public QDialog
 public:
     explicit TFormHelp(const QString &helpHost, QWidget *parent = nullptr);
 
-    QTextBrowser *CppWebBrowser1() const { return m_browser; }
+    QTextBrowser *CppWebBrowser1() const;
     HelpNavigator *navigator() const { return m_navigator; }
 
     void ToolButton1Click();
@@ -29,5 +30,5 @@ private:
     void linkClicked(const QUrl &url);
 
     HelpNavigator *m_navigator;
-    QTextBrowser *m_browser;
+    HelpBrowser *m_browser;
 };

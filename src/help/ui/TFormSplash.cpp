@@ -1,5 +1,7 @@
 #include "TFormSplash.h"
 
+#include "CentreOpening.h"
+
 #include "DecorPicture.h"
 #include "WindowFader.h"
 #include "WindowOpacitySupport.h"
@@ -12,7 +14,8 @@
 TFormSplash::TFormSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), FadeCapable(PlatformSupportsOpacity()),
       m_picture(new QLabel(this)), m_appName(new QLabel(this)), m_status(new QLabel(this)),
-      m_progress(new QProgressBar(this)), m_fader(new WindowFader(this, FadeIn::splash(), 50, true))
+      m_progress(new QProgressBar(this)), m_fader(new WindowFader(this, FadeIn::splash(), 50, true)),
+      m_opening(new CentreOpening(this, 500))
 {
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(480, 260);
@@ -23,6 +26,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     m_picture->setPixmap(DecorPicture(size()));
 
     m_appName->setObjectName(QStringLiteral("LabelAppName"));
+    m_appName->setTextFormat(Qt::PlainText); // the company name comes from the ini file
     QFont title = font();
     title.setPointSize(14);
     title.setBold(true);
@@ -34,6 +38,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     m_appName->setPalette(navy);
 
     m_status->setObjectName(QStringLiteral("LabelStatus"));
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setText(QStringLiteral("дождитесь загрузки программы..."));
     m_status->setPalette(navy);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -69,7 +74,7 @@ void TFormSplash::showEvent(QShowEvent *event)
         m_fader->start();
     QWidget::showEvent(event);
     if (!FadeCapable)
-        repaint();
+        m_opening->start();
 }
 
 void TFormSplash::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QProgressBar;
+class CentreOpening;
 class WindowFader;
 
 // The splash window of the start-up: the program's name, a status line and a progress bar.
@@ -20,6 +21,8 @@ public:
     QLabel *LabelStatus() const { return m_status; }
     QProgressBar *ProgressBar1() const { return m_progress; }
     WindowFader *fader() const { return m_fader; }
+    // Opens the window from its centre where it cannot fade (500 ms).
+    CentreOpening *opening() const { return m_opening; }
 
     // The status line and the progress bar, repainted at once.
     void setStatus(const QString &text);
@@ -35,4 +38,5 @@ private:
     QLabel *m_status;
     QProgressBar *m_progress;
     WindowFader *m_fader;
+    CentreOpening *m_opening;
 };

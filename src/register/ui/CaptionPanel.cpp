@@ -1,5 +1,7 @@
 #include "CaptionPanel.h"
 
+#include "components/ui/ShownText.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -16,8 +18,10 @@ CaptionPanel::CaptionPanel(const QString &captionName, const QString &dayName, Q
     QFont dayFont = m_day->font();
     dayFont.setPointSize(dayFont.pointSize() + 2);
     m_day->setFont(dayFont);
-    for (QLabel *l : {m_caption, m_day})
+    for (QLabel *l : {m_caption, m_day}) {
+        ShownText::plain(l);
         l->setAlignment(Qt::AlignCenter);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);

@@ -3,6 +3,8 @@
 #include "GridNavigator.h"
 #include "components/ui/DataGrid.h"
 
+#include "components/ui/ShownText.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QComboBox>
@@ -16,7 +18,7 @@ namespace {
 
 QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = ShownText::plain(new QLabel(text, parent));
     l->setObjectName(name);
     return l;
 }

@@ -31,11 +31,23 @@ const MessageService::Button allButtons[] = {MessageService::Button::Ok, Message
                                             MessageService::Button::Yes, MessageService::Button::No};
 } // namespace
 
+QString DialogMessageService::shownText(const QString &text)
+{
+    // The questions break their lines with LF CR, other texts with CR LF or LF: each is one break.
+    QString out = text;
+    out.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 std::unique_ptr<QMessageBox> DialogMessageService::build(const QString &caption, const QString &text, Icon icon,
                                                          int buttons, Button defaultButton)
 {
-    auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, text, QMessageBox::NoButton,
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, shownText(text), QMessageBox::NoButton,
                                              QApplication::activeWindow());
+    // Server errors, addresses and names go into these texts: shown as written, never as HTML.
+    box->setTextFormat(Qt::PlainText);
     for (Button b : allButtons)
         if (buttons & int(b))
             box->addButton(boxButton(b));

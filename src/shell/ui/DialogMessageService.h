@@ -16,4 +16,6 @@ public:
     // The box as it will be shown.
     static std::unique_ptr<QMessageBox> build(const QString &caption, const QString &text, Icon icon, int buttons,
                                               Button defaultButton);
+    // The text as the box shows it: every kind of line break (LF CR, CR LF, CR, LF) is one break.
+    static QString shownText(const QString &text);
 };

@@ -1,10 +1,13 @@
 #include "LinkLabel.h"
 
+#include "components/ui/ShownText.h"
+
 #include <QMouseEvent>
 
 LinkLabel::LinkLabel(const QString &name, QWidget *parent) : QLabel(parent)
 {
     setObjectName(name);
+    ShownText::plain(this);
     setCursor(Qt::PointingHandCursor);
     QFont f = font();
     f.setUnderline(true);
