@@ -96,19 +96,41 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
     const QString text = readString(section, key, QString()).trimmed();
-    if (text.isEmpty())
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int value = text.mid(2).toInt(&ok, 16);
+        return ok ? value : defaultValue;
+    }
+    // As the platform reads a number: an optional sign and the leading digits; what follows them
+    // ("5.0", "20 ; wide") does not count.
+    int digitsEnd = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    const int digitsStart = digitsEnd;
+    while (digitsEnd < text.size() && text[digitsEnd].isDigit() && text[digitsEnd].unicode() < 128)
+        ++digitsEnd;
+    if (digitsEnd == digitsStart)
         return defaultValue;
     bool ok = false;
-    int value = text.toInt(&ok);
-    if (!ok && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
+    const int value = text.left(digitsEnd).toInt(&ok);
     return ok ? value : defaultValue;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+namespace {
+// A line break in a written key or value would start a line of its own (a section, another key)
+// that the next reading takes at its word.
+QString oneLine(const QString &text)
 {
+    QString out = text;
+    out.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
+    return out;
+}
+} // namespace
+
+bool IniFile::writeString(const QString &rawSection, const QString &rawKey, const QString &value)
+{
+    const QString section = oneLine(rawSection);
+    const QString key = oneLine(rawKey);
     QStringList lines = load();
-    const QString entry = key + QLatin1Char('=') + value;
+    const QString entry = key + QLatin1Char('=') + oneLine(value);
     int s = findSection(lines, section);
     if (s < 0) {
         lines.append(QLatin1Char('[') + section + QLatin1Char(']'));

@@ -16,9 +16,12 @@ public:
     bool exists() const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // The leading (optionally signed) digits of the value, or a "0x" hexadecimal number; the
+    // default when there are none.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;
-    // Returns false when the file cannot be written.
+    // Line breaks (CR, LF) and NUL are dropped from the section, key and value, so a written entry
+    // is always one line. Returns false when the file cannot be written.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
 

@@ -18,11 +18,6 @@ DayDeletion::DayDeletion(Connection &connection, const Session &session, WorkLog
 {
 }
 
-bool DayDeletion::ActionDeleteDayUpdate(bool editPayData, const QString &currentPlantPrefix, const QDate &currentDay)
-{
-    return editPayData && !currentPlantPrefix.isEmpty() && currentDay.isValid() && currentDay >= firstDay;
-}
-
 QString DayDeletion::confirmationText(const QString &plantName, const QDate &day)
 {
     return QStringLiteral("Вы действительно хотите удалить данные\n\rпо филиалу ") + plantName

@@ -20,9 +20,6 @@ public:
 
     DayDeletion(Connection &connection, const Session &session, WorkLog &log, Reload reload);
 
-    // ActionDeleteDayUpdate: enabled and visible with EditPayData, one branch and a day from 2000 on.
-    static bool ActionDeleteDayUpdate(bool editPayData, const QString &currentPlantPrefix, const QDate &currentDay);
-
     // ActionDeleteDayExecute for the selected branch (code from PlantPrefixList at the combo's index,
     // name = the combo's text) and the session's CurrentDay. The log record and the three deletions
     // commit together; on failure nothing is deleted or logged and

@@ -41,7 +41,8 @@ bool readInteger(const DataSet &ds, const QString &column, int &value)
 
 QString AccessRecord::statement(const QString &userName)
 {
-    return QStringLiteral("select * from LevelList where UserName=") + SqlQuote(userName);
+    // Account names are case-sensitive: the column's collation would give QA_CASE the row of qa_case.
+    return QStringLiteral("select * from LevelList where UserName=BINARY ") + SqlQuote(userName);
 }
 
 QStringList AccessRecord::readOrder()
@@ -60,6 +61,10 @@ bool AccessRecord::read(const DataSet &levelList, Session &session)
     session.rights = Rights();
     session.UserFIO.clear();
     if (levelList.rowCount() == 0)
+        return true;
+    // Only the row of exactly this name counts (no case folding, no trailing blank ignored).
+    if (levelList.hasField(QStringLiteral("UserName"))
+        && levelList.value(0, QStringLiteral("UserName")).toString() != session.UserName)
         return true;
     int value = 0;
     if (!readInteger(levelList, QStringLiteral("AccessLevel"), value))

@@ -2,6 +2,11 @@
 
 #include "Session.h"
 
+bool ActionRules::approveButtonVisible(int plantComboIndex, const Session &session)
+{
+    return plantComboIndex > 0 && session.rights.ApproveRight;
+}
+
 bool ActionRules::enabled(ActionRule rule, const Session &session)
 {
     const Rights &r = session.rights;

@@ -20,4 +20,6 @@ public:
     static bool enabled(ActionRule rule, const Session &session);
     // Actions of this rule are hidden while disabled.
     static bool hiddenWhenDisabled(ActionRule rule) { return rule == ActionRule::DeleteDay; }
+    // UpdateApproveButton: ButApprove is visible for one branch (combo item above 0) with ApproveRight.
+    static bool approveButtonVisible(int plantComboIndex, const Session &session);
 };

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The views a day selection refreshes register here, each under its place in the refresh plan;
-// the day selection runs them in the plan's order.
+// after a day selection runPlan refreshes them in the plan's order.
 class DayRefreshRegistry
 {
 public:
@@ -19,6 +19,13 @@ public:
     {
         for (const auto &refresh : m_refreshers.value(int(view)))
             refresh();
+    }
+    // Every view of the session's refresh plan, in its order. An error stops the run: the views
+    // after the failing one keep what they showed.
+    void runPlan(const Session &session) const
+    {
+        for (DaySelection::Refresh view : DaySelection::refreshPlan(session))
+            run(view);
     }
 
 private:

@@ -1,28 +1,24 @@
 #include "DaySelection.h"
 
 #include "DayViewState.h"
-#include "LogViewState.h"
 #include "Session.h"
 #include "data/DayData.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 
-DaySelection::DaySelection(Session &session, DayData &dayData, DayViewState &views, LogViewState &log)
-    : m_session(session), m_dayData(dayData), m_views(views), m_log(log)
+DaySelection::DaySelection(Session &session, DayData &dayData, DayViewState &views)
+    : m_session(session), m_dayData(dayData), m_views(views)
 {
 }
 
-void DaySelection::select(const QDate &day, const QDate &today, const std::function<void(Refresh)> &refresh)
+void DaySelection::select(const QDate &day, const QDate &today)
 {
     m_session.CurrentDayIsToday = day == today;
     m_session.CurrentDay = day;
     reloadDay();
-    resetViews(m_views, m_log, day);
+    resetViews(m_views, day);
     if (CountSalesDays)
         m_views.SalesDayCount = CountSalesDays(m_views.SalesIntervalStart, m_views.SalesIntervalStop);
-    if (refresh)
-        for (Refresh step : refreshPlan(m_session))
-            refresh(step);
 }
 
 QVector<DaySelection::Refresh> DaySelection::refreshPlan(const Session &session)
@@ -43,7 +39,7 @@ QVector<DaySelection::Refresh> DaySelection::refreshPlan(const Session &session)
     return plan;
 }
 
-void DaySelection::resetViews(DayViewState &views, LogViewState &log, const QDate &day)
+void DaySelection::resetViews(DayViewState &views, const QDate &day)
 {
     views.BudgetPeriodStart = day;
     views.BudgetPeriodEnd = day;
@@ -55,7 +51,6 @@ void DaySelection::resetViews(DayViewState &views, LogViewState &log, const QDat
     views.SalesDayCount = int(views.SalesIntervalStart.daysTo(views.SalesIntervalStop)) + 1;
     views.CashPeriodStart = day;
     views.CashPeriodEnd = day;
-    log.resetToDay(day);
 }
 
 QString DaySelection::dayCaption(const QDate &day)

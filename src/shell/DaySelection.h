@@ -7,7 +7,6 @@
 
 class DayData;
 struct DayViewState;
-struct LogViewState;
 struct Session;
 
 // Choosing the day and the branch on show: the day selection (after its dialog), the branch
@@ -18,20 +17,21 @@ public:
     // The views a day selection refreshes, in the order it refreshes them.
     enum class Refresh { MoneyMove, Budget, SalesMode, LogView, StartMoneyPivot, BankViews, CashReport };
 
-    DaySelection(Session &session, DayData &dayData, DayViewState &views, LogViewState &log);
+    DaySelection(Session &session, DayData &dayData, DayViewState &views);
 
     // Counts the sales days of an interval; while unset, SalesDayCount stays the calendar count.
     std::function<int(const QDate &start, const QDate &stop)> CountSalesDays;
 
     // A day chosen in the date dialog: sets CurrentDay and CurrentDayIsToday, loads the day for
-    // CurrentPlantPrefix, resets the other views to it and runs `refresh` for each view of
-    // refreshPlan(). Database errors go to the caller; views after the failing step stay as they were.
-    void select(const QDate &day, const QDate &today, const std::function<void(Refresh)> &refresh);
+    // CurrentPlantPrefix and moves the other views' state to it; the views themselves refresh
+    // afterwards (DayRefreshRegistry::runPlan). Database errors go to the caller; the views'
+    // state stays as it was then.
+    void select(const QDate &day, const QDate &today);
 
     // The views refreshed after a day selection with the session's rights.
     static QVector<Refresh> refreshPlan(const Session &session);
     // Step of the day selection that moves the other views to `day`.
-    static void resetViews(DayViewState &views, LogViewState &log, const QDate &day);
+    static void resetViews(DayViewState &views, const QDate &day);
     // "на " and the day, for LabelCurDateStart, LabelCurDateDay and LabelCurrentDay.
     static QString dayCaption(const QDate &day);
 
@@ -51,5 +51,4 @@ private:
     Session &m_session;
     DayData &m_dayData;
     DayViewState &m_views;
-    LogViewState &m_log;
 };

@@ -49,7 +49,8 @@ void LocalConfig::readMain(CompanySettings &settings) const
 void LocalConfig::readConnection(Session &session) const
 {
     const IniFile ini(m_path);
-    session.HostName = ini.readString(MySql, QStringLiteral("CompName"), session.HostName);
+    // An emptied CompName means an empty host, not the host of the previous login.
+    session.HostName = ini.readString(MySql, QStringLiteral("CompName"), QString());
     session.ServerVersion = ini.readInteger(MySql, QStringLiteral("Version"), session.ServerVersion);
     session.RPadSize = ini.readInteger(MySql, QStringLiteral("RPadSize"), session.RPadSize);
     const int port = ini.readInteger(MySql, QStringLiteral("Port"), session.Port);

@@ -14,6 +14,8 @@
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 
+#include <QScopeGuard>
+
 LoginService::LoginService(TDataModuleMySQL &dataModule, Session &session, const QString &localIniPath,
                            WorkstationClock &clock)
     : m_dataModule(dataModule), m_session(session), m_localIniPath(localIniPath), m_clock(clock)
@@ -23,6 +25,37 @@ LoginService::LoginService(TDataModuleMySQL &dataModule, Session &session, const
 QString LoginService::proposedUserName() const
 {
     return LocalConfig(m_localIniPath).defaultUserName();
+}
+
+void LoginService::clearAccess(Session &session)
+{
+    session.AccessLevel = 0;
+    session.rights = Rights();
+    session.UserFIO.clear();
+}
+
+LoginService::Outcome LoginService::run(const QString &userName, const QString &password, const Steps &steps)
+{
+    const auto notify = [](const std::function<void()> &step) {
+        if (step)
+            step();
+    };
+    clearAccess(m_session);
+    notify(steps.accessCleared);
+    if (!connect(userName, password))
+        return Outcome::ConnectFailed;
+    openPlantList();
+    notify(steps.branchListsOpened);
+    {
+        // The holder combo starts again from the all-units item even when the holder query fails.
+        const auto holdersShown = qScopeGuard([&] { notify(steps.accountHoldersRead); });
+        readAccountHolders();
+    }
+    notify(steps.bankTabHidden);
+    synchronizeClock();
+    readAccessRecord();
+    logLogin();
+    return Outcome::LoggedIn;
 }
 
 bool LoginService::connect(const QString &userName, const QString &password)
@@ -84,9 +117,7 @@ void LoginService::synchronizeClock()
 
 void LoginService::readAccessRecord()
 {
-    m_session.AccessLevel = 0;
-    m_session.rights = Rights();
-    m_session.UserFIO.clear();
+    clearAccess(m_session);
     DataSet &ds = m_dataModule.SQLClientDataSetLevelList();
     bool ok = false;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class TDataModuleMySQL;
 class WorkstationClock;
@@ -12,6 +13,28 @@ struct Session;
 class LoginService
 {
 public:
+    // What the window shows between the steps; each may be empty.
+    struct Steps {
+        // The access record was cleared (level 0, no right, no name): hide what it allowed.
+        std::function<void()> accessCleared;
+        // The branch data set is open: FillBranchLists.
+        std::function<void()> branchListsOpened;
+        // The account holder lists were read; runs also when reading them failed.
+        std::function<void()> accountHoldersRead;
+        // The bank statement tab is hidden until the rights show it again.
+        std::function<void()> bankTabHidden;
+    };
+
+    enum class Outcome { ConnectFailed, LoggedIn };
+
+    // The login after the dialog, steps in their order: connect, branch lists, account holders,
+    // clock, access record, log record. The access record is cleared before the connection
+    // changes, so a step that throws leaves no right of the previous user behind.
+    Outcome run(const QString &userName, const QString &password, const Steps &steps);
+
+    // Level 0, every right off, no full name.
+    static void clearAccess(Session &session);
+
     LoginService(TDataModuleMySQL &dataModule, Session &session, const QString &localIniPath,
                  WorkstationClock &clock);
 

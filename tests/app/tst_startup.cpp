@@ -1,9 +1,12 @@
 #include "../shell/RecordingMessages.h"
+#include "app/ui/FeatureWindows.h"
 #include "app/ui/Startup.h"
 #include "data/SqlError.h"
 #include "help/ui/TFormAbout.h"
 #include "help/ui/TFormSplash.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/Session.h"
+#include "shell/ui/RightsView.h"
 #include "shell/ui/ModalRunner.h"
 #include "shell/ui/TFormMain.h"
 
@@ -28,6 +31,8 @@ private slots:
     void updateCheck_data();
     void updateCheck();
     void registeredWindowsAtTheirPlace();
+    void rightsTableNamesOnlyExistingControls();
+    void companyNameShownAsWritten();
     void errorsEndTheStartUpWithZero_data();
     void errorsEndTheStartUpWithZero();
     void helpAndAboutActions();
@@ -116,20 +121,25 @@ void TestStartup::updateCheck_data()
     QTest::addColumn<bool>("updater");
     QTest::addColumn<bool>("started");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("delimiter"); // written after the folder in UpdatePath
     const QString corp = "Реестр платежей ОАО \"Колобра\" ";
     QTest::newRow("same release") << QByteArray() << QByteArray("VersionHigh=2\nVersionLo=33\n") << true << false
-                                  << corp + "(2.33)";
+                                  << corp + "(2.33)" << QByteArray();
     QTest::newRow("2.34 over 2.33") << QByteArray() << QByteArray("VersionHigh=2\nVersionLo=34\n") << true << true
-                                    << QString();
+                                    << QString() << QByteArray();
     QTest::newRow("2.34, updater missing") << QByteArray() << QByteArray("VersionHigh=2\nVersionLo=34\n") << false
-                                           << false << corp + "(2.33)";
+                                           << false << corp + "(2.33)" << QByteArray();
     QTest::newRow("3.0 over 2.999") << QByteArray("VersionHigh=2\nVersionLo=999\n")
-                                    << QByteArray("VersionHigh=3\nVersionLo=0\n") << true << true << QString();
+                                    << QByteArray("VersionHigh=3\nVersionLo=0\n") << true << true << QString() << QByteArray();
     // Release 2 / 5 is shown as 2.5 and compared as 2.005.
     QTest::newRow("2.033 over 2.005") << QByteArray("VersionLo=5\n") << QByteArray("VersionHigh=2\nVersionLo=33\n")
-                                      << true << true << QString();
+                                      << true << true << QString() << QByteArray();
     QTest::newRow("2.004 under 2.005") << QByteArray("VersionLo=5\n") << QByteArray("VersionHigh=2\nVersionLo=4\n")
-                                       << true << false << corp + "(2.5)";
+                                       << true << false << corp + "(2.5)" << QByteArray();
+    QTest::newRow("folder ending in a slash") << QByteArray() << QByteArray("VersionHigh=2\nVersionLo=34\n") << true
+                                              << true << QString() << QByteArray("/");
+    QTest::newRow("folder ending in a backslash") << QByteArray() << QByteArray("VersionHigh=2\nVersionLo=34\n")
+                                                  << true << true << QString() << QByteArray("\\");
 }
 
 void TestStartup::updateCheck()
@@ -139,13 +149,14 @@ void TestStartup::updateCheck()
     QFETCH(bool, updater);
     QFETCH(bool, started);
     QFETCH(QString, title);
+    QFETCH(QByteArray, delimiter);
     QTemporaryDir folder;
     write(folder.filePath("Quillary.INI"), "[main]\n" + descriptor);
     if (updater) {
         write(folder.filePath("updater.EXE"), "#!/bin/sh\n");
         QFile::setPermissions(folder.filePath("updater.EXE"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    write(QDir(m_work->path()).filePath("Quillary.INI"), "[main]\nUpdatePath=" + folder.path().toUtf8() + "\n" + installed);
+    write(QDir(m_work->path()).filePath("Quillary.INI"), "[main]\nUpdatePath=" + folder.path().toUtf8() + delimiter + "\n" + installed);
 
     Startup startup(options());
     QCOMPARE(startup.run(), 0);
@@ -163,6 +174,43 @@ void TestStartup::updateCheck()
         QCOMPARE(startup.applicationTitle(), title);
         QCOMPARE(startup.progressHistory().last(), 71);
     }
+}
+
+// Every control the rights table names exists once the program's features are installed: a
+// renamed control would otherwise keep its designed state for every user.
+void TestStartup::rightsTableNamesOnlyExistingControls()
+{
+    RegisterFeatureWindows();
+    Startup startup(options());
+    QCOMPARE(startup.run(), 0);
+    TFormMain *form = startup.FormMain();
+    QVERIFY(form);
+    QCOMPARE(RightsView::apply(form, form->PageControl1(), Session()), QStringList());
+    for (const QString &name : RightsView::objectNames())
+        QVERIFY2(form->findChild<QWidget *>(name), qPrintable(name));
+}
+
+// The company name comes from the ini file: every label that shows it shows it as written.
+void TestStartup::companyNameShownAsWritten()
+{
+    const QString corp = "<b>Колобра</b> <img src=\"/dev/zero\"> &amp;";
+    write(QDir(m_work->path()).filePath("Quillary.INI"), "[main]\nCorpName=" + corp.toUtf8() + "\n");
+    RegisterFeatureWindows();
+    Startup startup(options());
+    QCOMPARE(startup.run(), 0);
+    QVERIFY(startup.FormMain() && startup.FormSplash() && startup.FormAbout());
+    startup.FormAbout()->setCorpName(corp);
+    int shown = 0;
+    for (QWidget *window : {static_cast<QWidget *>(startup.FormMain()), static_cast<QWidget *>(startup.FormSplash()),
+                            static_cast<QWidget *>(startup.FormAbout())}) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->text().contains(corp))
+                continue;
+            ++shown;
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        }
+    }
+    QVERIFY(shown >= 3); // the splash, the about box and the captions of the first two tabs
 }
 
 void TestStartup::registeredWindowsAtTheirPlace()

@@ -6,7 +6,7 @@
 #include "shell/DayReload.h"
 #include "shell/DaySelection.h"
 #include "shell/DayViewState.h"
-#include "shell/LogViewState.h"
+#include "shell/DayRefreshRegistry.h"
 #include "shell/Session.h"
 
 #include <QtTest>
@@ -38,7 +38,6 @@ private:
     Connection m_c;
     Session m_session;
     DayViewState m_views;
-    LogViewState m_log;
 };
 
 void TestDaySelection::initTestCase()
@@ -59,21 +58,23 @@ void TestDaySelection::init()
     m_session = Session();
     m_session.PlantPrefixList = {"", "AL", "BR"};
     m_views = DayViewState();
-    m_log = LogViewState();
 }
 
 void TestDaySelection::selectingADay()
 {
     DayData dd(m_c);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     m_session.CurrentPlantPrefix = "AL";
-    m_log.LogKindFilter = "";
-    m_log.LogPlantFilter = "BR";
     QVector<Refresh> ran;
-    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 5), [&](Refresh r) {
-        QVERIFY(dd.SQLClientDataSetDayData()->isOpen()); // the day is loaded before any view refreshes
-        ran << r;
-    });
+    DayRefreshRegistry refreshers;
+    for (Refresh r : {Refresh::MoneyMove, Refresh::Budget, Refresh::SalesMode, Refresh::LogView,
+                      Refresh::StartMoneyPivot, Refresh::BankViews, Refresh::CashReport})
+        refreshers.add(r, [&ran, &dd, r] {
+            QVERIFY(dd.SQLClientDataSetDayData()->isOpen()); // the day is loaded before any view refreshes
+            ran << r;
+        });
+    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 5));
+    refreshers.runPlan(m_session);
 
     QCOMPARE(m_session.CurrentDay, QDate(2008, 3, 5));
     QCOMPARE(dd.loadedDay(), QDate(2008, 3, 5));
@@ -88,11 +89,6 @@ void TestDaySelection::selectingADay()
     QCOMPARE(m_views.SalesSortOrder, QString("DESC"));
     QCOMPARE(m_views.CashPeriodStart, QDate(2008, 3, 5));
     QCOMPARE(m_views.CashPeriodEnd, QDate(2008, 3, 5));
-    QCOMPARE(m_log.LogIntervalStart, QDate(2008, 3, 5));
-    QCOMPARE(m_log.LogIntervalStop, QDate(2008, 3, 5));
-    QCOMPARE(m_log.LogKindFilter, QString("Редактирование"));
-    QCOMPARE(m_log.LogPlantFilter, QString());
-    QCOMPARE(m_log.LogOrderField, QString("RecordTime"));
     QCOMPARE(ran, (QVector<Refresh>{Refresh::LogView, Refresh::StartMoneyPivot}));
     QCOMPARE(DaySelection::dayCaption(m_session.CurrentDay), QString("на 05.03.2008"));
 
@@ -100,7 +96,7 @@ void TestDaySelection::selectingADay()
     selection.CountSalesDays = [](const QDate &from, const QDate &to) {
         return from == QDate(2008, 2, 1) && to == QDate(2008, 2, 29) ? 25 : -1;
     };
-    selection.select(QDate(2008, 2, 29), QDate(2008, 3, 5), {});
+    selection.select(QDate(2008, 2, 29), QDate(2008, 3, 5));
     QCOMPARE(m_views.SalesDayCount, 25);
 }
 
@@ -118,9 +114,9 @@ void TestDaySelection::todayOrNot()
     QFETCH(QDate, day);
     QFETCH(bool, today);
     DayData dd(m_c);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     m_session.CurrentDayIsToday = !today;
-    selection.select(day, QDate(2008, 3, 5), {});
+    selection.select(day, QDate(2008, 3, 5));
     QCOMPARE(m_session.CurrentDayIsToday, today);
     QCOMPARE(DayReload::autoRefreshDue(m_session), today);
 }
@@ -164,16 +160,11 @@ void TestDaySelection::failedLoadLeavesTheViews()
 {
     Connection closed;
     DayData dd(closed);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     m_views.CashPeriodStart = QDate(2008, 1, 1);
-    m_log.LogKindFilter = "Безопасность";
-    int refreshes = 0;
-    QVERIFY_THROWS_EXCEPTION(SqlError,
-                             selection.select(QDate(2008, 3, 5), QDate(2008, 3, 5), [&](Refresh) { ++refreshes; }));
+    QVERIFY_THROWS_EXCEPTION(SqlError, selection.select(QDate(2008, 3, 5), QDate(2008, 3, 5)));
     QCOMPARE(m_session.CurrentDay, QDate(2008, 3, 5));
     QCOMPARE(m_views.CashPeriodStart, QDate(2008, 1, 1));
-    QCOMPARE(m_log.LogKindFilter, QString("Безопасность"));
-    QCOMPARE(refreshes, 0);
     QVERIFY(!dd.isLoading());
     // The branch change swallows the same error.
     QVERIFY(!selection.reloadQuietly());
@@ -182,7 +173,7 @@ void TestDaySelection::failedLoadLeavesTheViews()
 void TestDaySelection::branchChoice()
 {
     DayData dd(m_c);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     QVERIFY(selection.choosePlant(2));
     QCOMPARE(m_session.CurrentPlantPrefix, QString("BR"));
     QVERIFY(!selection.choosePlant(3));
@@ -190,7 +181,7 @@ void TestDaySelection::branchChoice()
     QCOMPARE(m_session.CurrentPlantPrefix, QString("BR"));
     QVERIFY(!selection.reloadAllowed()); // no day chosen yet: the state changes, nothing loads
 
-    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 6), {});
+    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 6));
     QCOMPARE(dd.ClientDataSetDayData()->rowCount(), 1);
     // The tab "Все" selects item 0: all branches.
     QVERIFY(selection.choosePlant(0));
@@ -202,9 +193,9 @@ void TestDaySelection::branchChoice()
 void TestDaySelection::forbiddenSwitchReloads()
 {
     DayData dd(m_c);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     m_session.CurrentPlantPrefix = "AL";
-    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 6), {});
+    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 6));
     QCOMPARE(dd.DayPaySum().toString(), QString("10.0000"));
     selection.setShowForbidden(true);
     QVERIFY(m_session.ShowForbidden);
@@ -227,7 +218,7 @@ void TestDaySelection::reloadOnlyAfterADayWasChosen()
     QFETCH(QDate, day);
     QFETCH(bool, allowed);
     DayData dd(m_c);
-    DaySelection selection(m_session, dd, m_views, m_log);
+    DaySelection selection(m_session, dd, m_views);
     m_session.CurrentDay = day;
     QCOMPARE(selection.reloadAllowed(), allowed);
 }

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "data/Connection.h"
 #include "register/DayDeletion.h"
+#include "shell/ActionRules.h"
 #include "shell/Session.h"
 #include "shell/WorkLog.h"
 
@@ -130,7 +131,11 @@ void TestDeleteDay::actionRule()
     QFETCH(QString, prefix);
     QFETCH(QDate, day);
     QFETCH(bool, enabled);
-    QCOMPARE(DayDeletion::ActionDeleteDayUpdate(right, prefix, day), enabled);
+    Session s;
+    s.rights.EditPayData = right;
+    s.CurrentPlantPrefix = prefix;
+    s.CurrentDay = day;
+    QCOMPARE(ActionRules::enabled(ActionRule::DeleteDay, s), enabled);
 }
 
 void TestDeleteDay::deletesOnlyThatBranchAndDay()

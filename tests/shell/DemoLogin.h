@@ -18,8 +18,7 @@
 #include <memory>
 
 // A private copy of the demo database with access records of its own, and a main window that
-// logs in through the real login and runs the views' refreshes after each day selection, as the
-// day hub does.
+// logs in through the real login.
 namespace DemoLogin {
 
 // Login names carry the test file's tag, so that test files running at once never share one.
@@ -85,12 +84,6 @@ struct Window {
         form->setLocalIniPath(localIni);
         form->setClock(&clock);
         form->setDataModule(module.get());
-        TFormMain *f = form.get();
-        // What the day hub does after a day selection: the registered refreshes in plan order.
-        QObject::connect(f, &TFormMain::daySelected, f, [f] {
-            for (DaySelection::Refresh step : DaySelection::refreshPlan(f->session()))
-                f->dayRefreshers().run(step);
-        });
     }
     ~Window()
     {

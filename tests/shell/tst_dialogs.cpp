@@ -144,6 +144,19 @@ void TestDialogs::passwordDialog()
     // The same dialog keeps the password for the next login.
     dialog.show();
     QCOMPARE(dialog.password(), QString("se'cr$t"));
+
+    // A name with a NUL is refused: the dialog stays open and says why.
+    RecordingMessages messages;
+    dialog.EditLogin()->setText(QString("admin") + QChar(0) + "x");
+    dialog.setResult(QDialog::Rejected);
+    dialog.findChild<QPushButton *>("ButOK")->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(messages.texts(), QStringList{TFormPassword::badUserNameText()});
+    dialog.EditLogin()->setText("admin");
+    dialog.findChild<QPushButton *>("ButOK")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestDialogs::messageBoxShowsCaptionTextAndDefault()

@@ -38,6 +38,9 @@ private slots:
     void clockSynchronisation();
     void missingRightColumnShowsTheError();
     void passwordIsNeverWritten();
+    void rightsFollowTheExactName_data();
+    void rightsFollowTheExactName();
+    void hostIsReadAgainAtEveryLogin();
 
 private:
     bool login(const QString &user, const QString &password = QString::fromLatin1(LoginFixture::password()));
@@ -81,14 +84,7 @@ void TestLogin::cleanup()
 bool TestLogin::login(const QString &user, const QString &password)
 {
     LoginService service(*m_dm, m_session, m_ini, m_clock);
-    if (!service.connect(user, password))
-        return false;
-    service.openPlantList();
-    service.readAccountHolders();
-    service.synchronizeClock();
-    service.readAccessRecord();
-    service.logLogin();
-    return true;
+    return service.run(user, password, {}) == LoginService::Outcome::LoggedIn;
 }
 
 QList<QStringList> TestLogin::logRows(const QString &user)
@@ -301,6 +297,44 @@ void TestLogin::passwordIsNeverWritten()
                                  + SqlQuote(QString("%") + password() + "%"));
     QCOMPARE(r.rows[0][0].toInt(), 0);
     QCOMPARE(m_session.Password, QString(password()));
+}
+
+void TestLogin::rightsFollowTheExactName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("level");
+    QTest::newRow("exact") << allRights() << 10;
+    QTest::newRow("other case") << allRights().toUpper() << 0;
+    QTest::newRow("trailing blank") << allRights() + " " << 0;
+    QTest::newRow("leading blank") << " " + allRights() << 0;
+}
+
+// Account names are case-sensitive, so the access record must be the row of exactly that name.
+void TestLogin::rightsFollowTheExactName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, level);
+    QVERIFY(login(allRights()));
+    LoginService service(*m_dm, m_session, m_ini, m_clock);
+    m_session.UserName = name;
+    service.readAccessRecord();
+    QCOMPARE(m_session.AccessLevel, level);
+    QCOMPARE(m_session.rights.ApproveRight, level > 0);
+    QCOMPARE(m_session.UserFIO.isEmpty(), level == 0);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestLogin::hostIsReadAgainAtEveryLogin()
+{
+    QVERIFY(login(allRights()));
+    QCOMPARE(m_session.HostName, TestDb::host());
+    // CompName taken out of the file: the host is empty, not the previous login's.
+    QFile f(m_ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[MySQL]\r\nVersion=5\r\n");
+    f.close();
+    LocalConfig(m_ini).readConnection(m_session);
+    QCOMPARE(m_session.HostName, QString());
 }
 
 QTEST_GUILESS_MAIN(TestLogin)

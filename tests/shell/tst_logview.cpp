@@ -217,13 +217,9 @@ void TestLogView::filterIsResetByDaySelection()
     m_view->setKindFromCombo("Все");
     m_view->state().LogPlantFilter = "AL";
     m_view->setInterval(QDate(2008, 3, 1), QDate(2008, 3, 10));
-    DayData dd(m_c);
-    DayViewState views;
-    DaySelection selection(m_session, dd, views, m_view->state());
-    selection.select(QDate(2008, 3, 5), QDate(2008, 3, 5), [this](DaySelection::Refresh r) {
-        if (r == DaySelection::Refresh::LogView)
-            m_view->RefreshLogView();
-    });
+    // What the log tab's refresher does after a day selection.
+    m_view->state().resetToDay(QDate(2008, 3, 5));
+    m_view->RefreshLogView();
     QCOMPARE(m_view->intervalLabel(), QString("за 05.03.2008"));
     QCOMPARE(messages(), (QStringList{"Запрещен", "Разрешен"}));
     QVERIFY(!m_view->categoryColumnVisible());

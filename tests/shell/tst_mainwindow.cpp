@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace LoginFixture;
@@ -177,6 +178,7 @@ private slots:
     void branchSelectorsIndexForIndex();
     void failedHolderQueryLeavesTheAllUnitsItem();
     void secondLoginReplacesTheSessionCancelKeepsIt();
+    void failedSecondLoginLeavesNoRights();
     void failedConnectionClosesTheWindow();
     void firstShowingRunsLoginThenDaySelection();
     void daySelectionSetsTheDay();
@@ -453,6 +455,27 @@ void TestMainWindow::secondLoginReplacesTheSessionCancelKeepsIt()
     QCOMPARE(LocalConfig(m_ini).defaultUserName(), noRights());
 }
 
+// A second login whose later steps fail must not run on with the previous user's rights.
+void TestMainWindow::failedSecondLoginLeavesNoRights()
+{
+    auto form = makeForm();
+    installTabControls(*form);
+    loginAs(*form, allRights());
+    QCOMPARE(visibleTabs(*form), allTabs);
+
+    m_admin.execute("RENAME TABLE AccountList TO AccountListAway");
+    auto restore = qScopeGuard([this] { m_admin.execute("RENAME TABLE AccountListAway TO AccountList"); });
+    QVERIFY_THROWS_EXCEPTION(SqlError, loginAs(*form, noRights()));
+    const Session &s = form->session();
+    QCOMPARE(s.UserName, noRights());
+    QCOMPARE(s.AccessLevel, 0);
+    QCOMPARE(s.UserFIO, QString());
+    QVERIFY(!s.rights.StartMoneyTab && !s.rights.EditPayData && !s.rights.ApproveRight && !s.rights.ServiceFlag);
+    QCOMPARE(visibleTabs(*form), QStringList());
+    QVERIFY(!form->action("ActionOstCheck")->isEnabled());
+    QVERIFY(!form->action("ActionAdvQuery")->isEnabled());
+}
+
 void TestMainWindow::failedConnectionClosesTheWindow()
 {
     IniFile(m_ini).writeString("MySQL", "DefaultUserName", "before");
@@ -544,8 +567,9 @@ void TestMainWindow::printButtonFollowsTheShownTab()
 {
     auto form = makeForm();
     QToolButton *button = form->ToolButton2();
-    QCOMPARE(button->defaultAction()->objectName(), QString("ActionPrintMoneyMove"));
+    // The page shown at start is the details page, and the button prints it.
     QCOMPARE(form->PageControl1()->currentWidget()->objectName(), QString("TabSheetPayData"));
+    QCOMPARE(button->defaultAction()->objectName(), QString("ActionPrintAdvData"));
     const QList<QPair<QString, QString>> steps{
         {"TabSheetStartMoney", "ActionPrintOstatok"},   {"TabSheetLog", "ActionPrintOstatok"},
         {"TabSheetSales", "ActionPrintOstatok"},        {"TabSheetBudMonth", "ActionPrintBudMonth"},
@@ -623,6 +647,11 @@ void TestMainWindow::menusAndToolBarOrder()
     // The two day actions exist but are on no menu.
     QVERIFY(form->action("ActionStartDay") && form->action("ActionStopDay"));
     QVERIFY(form->action("ActionStartDay")->associatedObjects().size() == 1);
+    // Hints are tooltips; pointing at a menu item or button writes nothing into the status bar.
+    for (QAction *a : form->findChildren<QAction *>())
+        QVERIFY2(a->statusTip().isEmpty(), qPrintable(a->objectName()));
+    form->action("ActionOstCheck")->hover();
+    QCOMPARE(form->statusBar()->currentMessage(), QString());
 }
 
 void TestMainWindow::macroExpertToggles()

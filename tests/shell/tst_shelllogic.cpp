@@ -109,9 +109,10 @@ void TestShellLogic::connectionSection()
     QTemporaryDir dir;
     const QString path = LocalConfig::pathIn(dir.path());
     Session session;
-    session.HostName = "keep";
+    session.HostName = "previous";
     LocalConfig(path).readConnection(session);
-    QCOMPARE(session.HostName, QString("keep"));
+    // Without CompName the host is empty, not the one of an earlier login.
+    QCOMPARE(session.HostName, QString());
     QCOMPARE(session.ServerVersion, 4);
     QCOMPARE(session.RPadSize, 15);
     QCOMPARE(session.Port, 3306);

@@ -54,7 +54,7 @@ MainActions::MainActions(QMainWindow *window)
         auto *a = new QAction(info.caption, window);
         a->setObjectName(info.name);
         a->setToolTip(info.hint.isEmpty() ? QString(info.caption).remove(QLatin1Char('&')) : info.hint);
-        a->setStatusTip(info.hint);
+        // The hint is a tooltip only: the status bar stays without text.
         QList<QKeySequence> keys;
         for (const QString &k : info.keys)
             keys.append(QKeySequence(k, QKeySequence::PortableText));

@@ -12,6 +12,7 @@
 #include "data/Connection.h"
 #include "data/DayData.h"
 #include "data/PumpMessages.h"
+#include "shell/ActionRules.h"
 #include "shell/BranchLists.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/LocalConfig.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -119,6 +119,8 @@ void TFormMain::buildCentre()
     setMacroExpertWindow(placeholder);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TFormMain::onCurrentTabChanged);
+    // The page shown at start has its print action on the button from the beginning.
+    showPrintActionOf(m_pages->currentWidget());
 }
 
 void TFormMain::buildTimers()
@@ -185,7 +187,7 @@ DayData *TFormMain::dayData() const
 DaySelection TFormMain::daySelection()
 {
     Q_ASSERT(m_dayData);
-    return DaySelection(m_session, *m_dayData, m_dayViews, m_logResets);
+    return DaySelection(m_session, *m_dayData, m_dayViews);
 }
 
 void TFormMain::setPasswordDialog(TFormPassword *dialog)
@@ -316,23 +318,15 @@ void TFormMain::ActionLoginExecute()
         dialog->EditLogin()->setText(proposed);
     if (ModalRunner::exec(*dialog) != QDialog::Accepted)
         return; // the previous session, connection and rights stay
-    m_session.AccessLevel = 0;
-    if (!login.connect(dialog->userName(), dialog->password())) {
+    LoginService::Steps steps;
+    steps.accessCleared = [this] { ApplyRights(); };
+    steps.branchListsOpened = [this] { FillBranchLists(); };
+    steps.accountHoldersRead = [this] { BranchSelectors::fillAccountHolders(this, m_session.AccountHolderList); };
+    steps.bankTabHidden = [this] { RightsView::setPageVisible(tabSheet(QStringLiteral("TabSheetBankInfo")), false); };
+    if (login.run(dialog->userName(), dialog->password(), steps) == LoginService::Outcome::ConnectFailed) {
         close();
         return;
     }
-    login.openPlantList();
-    FillBranchLists();
-    {
-        // The combo starts again from the all-units item even when the holder query fails.
-        const auto showHolders =
-            qScopeGuard([this] { BranchSelectors::fillAccountHolders(this, m_session.AccountHolderList); });
-        login.readAccountHolders();
-    }
-    RightsView::setPageVisible(tabSheet(QStringLiteral("TabSheetBankInfo")), false);
-    login.synchronizeClock();
-    login.readAccessRecord();
-    login.logLogin();
     ApplyRights();
     emit loggedIn();
 }
@@ -351,9 +345,7 @@ void TFormMain::FillBranchLists()
 
 void TFormMain::ApplyRights()
 {
-    RightsView::apply(this, m_pages, m_session);
-    action(QStringLiteral("ActionOstCheck"))->setEnabled(m_session.rights.GraphQuery);
-    action(QStringLiteral("ActionAdvQuery"))->setEnabled(m_session.rights.LocatePay);
+    m_missingRightsObjects = RightsView::apply(this, m_pages, m_session);
     UpdateApproveButton();
     updateActions();
     emit rightsApplied();
@@ -365,7 +357,7 @@ void TFormMain::UpdateApproveButton()
     if (!button)
         return;
     const auto *combo = findChild<QComboBox *>(QStringLiteral("ComboBoxPlantName"));
-    button->setVisible(combo && combo->currentIndex() > 0 && m_session.rights.ApproveRight);
+    button->setVisible(combo && ActionRules::approveButtonVisible(combo->currentIndex(), m_session));
 }
 
 void TFormMain::updateActions()
@@ -381,20 +373,17 @@ void TFormMain::ActionDaySelectExecute()
     if (ModalRunner::exec(*dialog) != QDialog::Accepted)
         return;
     const QDate day = dialog->selectedDate();
-    if (!m_dayData) {
+    if (m_dayData) {
+        // Loads the day and moves the other views to it; a load error stops here.
+        daySelection().select(day, QDate::currentDate());
+    } else {
         m_session.CurrentDayIsToday = day == QDate::currentDate();
         m_session.CurrentDay = day;
-        updateActions();
-        emit daySelected(day);
-        return;
     }
-    // Loads the day and moves the other views to it; a load error stops here.
-    daySelection().select(day, QDate::currentDate(), {});
     updateActions();
     // The day captions change before the views refresh, so a failing refresh leaves them on the new day.
     emit daySelected(day);
-    for (DaySelection::Refresh view : DaySelection::refreshPlan(m_session))
-        m_dayRefreshers.run(view);
+    m_dayRefreshers.runPlan(m_session);
 }
 
 void TFormMain::ActionExitExecute()
@@ -430,13 +419,18 @@ void TFormMain::PanelBalansTopResize()
     m_layoutHandlers->PanelBalansTopResize();
 }
 
+void TFormMain::showPrintActionOf(QWidget *page)
+{
+    if (const TabInfo *tab = page ? MainTabs::find(page->objectName()) : nullptr; tab && !tab->printAction.isEmpty())
+        ToolButton2()->setDefaultAction(action(tab->printAction));
+}
+
 void TFormMain::onCurrentTabChanged(int index)
 {
     QWidget *page = m_pages->widget(index);
     if (!page)
         return;
-    if (const TabInfo *tab = MainTabs::find(page->objectName()); tab && !tab->printAction.isEmpty())
-        ToolButton2()->setDefaultAction(action(tab->printAction));
+    showPrintActionOf(page);
     emit tabShown(page->objectName());
 }
 

@@ -4,7 +4,6 @@
 #include "shell/DaySelection.h"
 #include "shell/DayViewState.h"
 #include "shell/GridLayoutRegistry.h"
-#include "shell/LogViewState.h"
 #include "shell/Session.h"
 #include "shell/TDataModuleMySQL.h"
 #include "shell/ui/TFormDateSelect.h"
@@ -83,6 +82,9 @@ public:
     QString LocalIniPath() const { return m_localIniPath; }
     void setLocalIniPath(const QString &path) { m_localIniPath = path; }
 
+    // Names of the rights table that the last ApplyRights did not find (a feature not installed).
+    QStringList missingRightsObjects() const { return m_missingRightsObjects; }
+
     // Whether the first showing runs the login and the day selection (tests switch it off).
     void setLoginOnFirstShow(bool on) { m_loginOnFirstShow = on; }
 
@@ -140,6 +142,7 @@ private:
     void buildTimers();
     void connectActions();
     void onCurrentTabChanged(int index);
+    void showPrintActionOf(QWidget *page);
     void DataShutdown();
     void applyTabCaptions();
 
@@ -154,8 +157,6 @@ private:
     DayRefreshRegistry m_dayRefreshers;
     QPointer<DayData> m_dayData;
     DayViewState m_dayViews;
-    // The event log keeps its own state and moves it to the day in its refresher.
-    LogViewState m_logResets;
     QString m_localIniPath;
     MainActions *m_actions = nullptr;
     LayoutHandlers *m_layoutHandlers = nullptr;
@@ -167,4 +168,5 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_loginOnFirstShow = true;
+    QStringList m_missingRightsObjects;
 };

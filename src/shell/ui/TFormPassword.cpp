@@ -3,6 +3,7 @@
 #include "DollarEchoStyle.h"
 #include "WindowCentering.h"
 #include "shell/LoggedOnUser.h"
+#include "shell/MessageService.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -56,6 +57,16 @@ QString TFormPassword::userName() const
 QString TFormPassword::password() const
 {
     return m_password->text();
+}
+
+void TFormPassword::accept()
+{
+    if (!acceptableUserName(userName())) {
+        Messages().error(badUserNameText());
+        m_login->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TFormPassword::showEvent(QShowEvent *event)

@@ -18,6 +18,14 @@ public:
     QString userName() const;
     QString password() const;
 
+    // A name with a NUL would reach the server cut at the NUL while the access record and the log
+    // use the whole text; such a name is refused here.
+    static bool acceptableUserName(const QString &name) { return !name.contains(QChar(0)); }
+    static QString badUserNameText() { return QStringLiteral("Имя пользователя содержит недопустимый символ."); }
+
+public slots:
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
