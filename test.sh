@@ -5,11 +5,26 @@ cd "$(dirname "$0")"
 ROOT="$(pwd)"
 BUILD="${QUILLARY_TEST_BUILD:-$ROOT/build}"
 
+# ./test.sh --sanitize: the same run under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own. Leak reports are off (Qt's and the drivers' one-time allocations).
+SANITIZE=0
+if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  shift
+  BUILD="${QUILLARY_TEST_BUILD:-$ROOT/build-sanitize}"
+fi
+
 bash scripts/deps.sh || exit 1
 source scripts/mariadb.sh
 source scripts/mailsink.sh
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
+CMAKE_ARGS=(-DCMAKE_BUILD_TYPE=Debug)
+if [ "$SANITIZE" = 1 ]; then
+  CMAKE_ARGS+=("-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+               "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$BUILD" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null || exit 1
 cmake --build "$BUILD" -j"$(nproc)" || exit 1
 
 WORK="$(mktemp -d /tmp/quillary-test.XXXXXX)"

@@ -87,14 +87,17 @@ void Connection::open()
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     if (!db.isValid())
-        throw SqlError(QStringLiteral("The MySQL driver of Qt is not installed."));
+        throw SqlError(QStringLiteral("Драйвер MySQL для Qt не установлен."));
     db.setHostName(param(QStringLiteral("HostName")));
     const QString port = param(QStringLiteral("Port"));
     db.setPort(port.isEmpty() ? 3306 : port.toInt());
     db.setDatabaseName(param(QStringLiteral("Database")));
     db.setUserName(param(QStringLiteral("User_Name")));
     db.setPassword(param(QStringLiteral("Password")));
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS=1"));
+    // A server that stops answering ends a statement with an error instead of freezing the window.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%1;CLIENT_FOUND_ROWS=1")
+                             .arg(m_ioTimeoutSeconds));
     // DECIMAL(20,0) codes and account numbers must not pass through double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -116,7 +119,7 @@ void Connection::setUpSession()
     if (!query.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) || !query.next())
         throw toSqlError(query.lastError(), QStringLiteral("SELECT @@SESSION.sql_mode"));
     if (query.value(0).toString().contains(QLatin1String("NO_BACKSLASH_ESCAPES")))
-        throw SqlError(QStringLiteral("The server forces NO_BACKSLASH_ESCAPES; statements cannot be quoted safely."));
+        throw SqlError(QStringLiteral("Сервер требует режим NO_BACKSLASH_ESCAPES: запросы нельзя составить безопасно."));
 }
 
 void Connection::close()
@@ -168,7 +171,7 @@ bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRe
 int Connection::execute(const QString &sql)
 {
     if (!isOpen())
-        throw SqlError(QStringLiteral("No connection to the database."), 0, sql);
+        throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     QSqlQuery query(database());
     // A write is never repeated: it may have been done before the connection dropped.
     if (!runWithRetry(sql, query, false))
@@ -179,7 +182,7 @@ int Connection::execute(const QString &sql)
 Connection::Result Connection::fetch(const QString &sql)
 {
     if (!isOpen())
-        throw SqlError(QStringLiteral("No connection to the database."), 0, sql);
+        throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!runWithRetry(sql, query, true))

@@ -30,6 +30,12 @@ public:
     QString libraryName;
     QString driverName = QStringLiteral("MySQL");
 
+    // How long one read or write on the connection may wait for the server before the statement
+    // fails (taken at the next open). The longest statement of the program on the large demo
+    // database (a year of bank lines) takes a few seconds.
+    static constexpr int DefaultIoTimeoutSeconds = 60;
+    void setIoTimeout(int seconds) { m_ioTimeoutSeconds = seconds; }
+
     // Throws SqlError when the server cannot be reached or refuses the login.
     void open();
     void close();
@@ -70,6 +76,7 @@ private:
     QString m_connectionName;
     bool m_inTransaction = false;
     bool m_trace = false;
+    int m_ioTimeoutSeconds = DefaultIoTimeoutSeconds;
 };
 
 // Commits on commit(), rolls back when it goes out of scope uncommitted.

@@ -13,7 +13,7 @@ DataSet::DataSet(Connection *connection, const QString &name, QObject *parent)
 void DataSet::open()
 {
     if (!m_connection)
-        throw SqlError(QStringLiteral("No connection to the database."), 0, m_commandText);
+        throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, m_commandText);
     Connection::Result result = m_connection->fetch(m_commandText);
     adopt(result.fields, result.types, std::move(result.rows));
 }
@@ -21,7 +21,7 @@ void DataSet::open()
 void DataSet::openFrom(const DataSet &provider)
 {
     if (!provider.isOpen())
-        throw SqlError(QStringLiteral("The provider data set %1 is closed.").arg(provider.objectName()));
+        throw SqlError(QStringLiteral("Набор данных %1 закрыт.").arg(provider.objectName()));
     QVector<QVector<QVariant>> rows;
     rows.reserve(provider.m_visible.size());
     for (int raw : provider.m_visible)

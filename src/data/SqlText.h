@@ -8,8 +8,9 @@ class QDateTime;
 // Building blocks of SQL text. Every value that is put into a statement goes through one of these;
 // nothing else builds literals.
 
-// A MySQL string literal: the value between single quotes with quote, backslash, NUL and line
-// control characters escaped, so that no value can end the literal. Ordinary values come out as
+// A MySQL string literal: the value between single quotes with the single quote, the backslash,
+// NUL and Ctrl+Z (ASCII 26) escaped, so that no value can end the literal (the session never
+// runs with NO_BACKSLASH_ESCAPES). Line breaks stay as they are. Ordinary values come out as
 // 'value' exactly.
 QString SqlQuote(const QString &value);
 

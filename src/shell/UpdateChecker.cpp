@@ -8,8 +8,11 @@
 
 QString UpdateChecker::updateFolder(const QString &updatePath)
 {
-    if (updatePath.endsWith(QLatin1Char('/')) || updatePath.endsWith(QLatin1Char('\\')))
+    if (updatePath.endsWith(QLatin1Char('/')))
         return updatePath;
+    // A delimiter written the Windows way is the folder's end too, not part of a file name.
+    if (updatePath.endsWith(QLatin1Char('\\')))
+        return updatePath.chopped(1) + QLatin1Char('/');
     return updatePath + QLatin1Char('/');
 }
 

@@ -138,6 +138,7 @@ void TestBankTabs::daySelectionShowsTheDaysLines()
     selectDay(Day);
     QCOMPARE(grid->model()->rowCount(), scalar("SELECT COUNT(*) " + DayLines).toInt());
     QCOMPARE(tab->LabelBankLinesCaption()->text(), QString("Данные за период с 05.06.2006 по 05.06.2006"));
+    QVERIFY(tab->LabelBankLinesCaption()->font().bold());
     QCOMPARE(cents(grid->footerValue("PlusSum")), cents(scalar("SELECT SUM(PlusSum) " + DayLines)));
     QCOMPARE(cents(grid->footerValue("MinusSum")), cents(scalar("SELECT SUM(MinusSum) " + DayLines)));
     QCOMPARE(grid->footerText("PayDate"), QString("Итого:"));

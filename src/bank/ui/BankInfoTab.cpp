@@ -23,6 +23,9 @@ BankInfoTab::BankInfoTab(BankLinesView &view, QWidget *parent) : QWidget(parent)
     m_caption = new LinkLabel(QStringLiteral("LabelBankLinesCaption"), top);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setWordWrap(true);
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
     m_caption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_select = new QPushButton(QStringLiteral("Выбор данных"), top);
     m_select->setObjectName(QStringLiteral("ButSelectBankLines"));

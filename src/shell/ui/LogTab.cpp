@@ -10,6 +10,8 @@
 #include "shell/ErrorDisplay.h"
 #include "shell/LogView.h"
 
+#include "components/ui/ShownText.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,7 +25,7 @@ namespace {
 
 QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = ShownText::plain(new QLabel(text, parent));
     l->setObjectName(name);
     return l;
 }

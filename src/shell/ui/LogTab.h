@@ -37,15 +37,18 @@ public:
     void SelectDay();
 
     void LabelLogIntervalClick();
-    // Branch filter; reloads with the wait window once a day has been chosen, errors swallowed.
+    // Branch filter; reloads with the wait window when a day after 01.01.2000 is on show (before
+    // that the filter is only stored), errors swallowed.
     void ComboBoxLogPlantChange();
-    // Category filter ("Все" = every category); reloads with the wait window.
+    // Category filter ("Все" = every category); reloads with the wait window once the view has an
+    // interval (before the first day the filter is only stored). Errors go to the caller.
     void ComboBoxLogKindChange();
 
 private:
     void showViewState();
     // Runs RefreshLogView, with the wait window when asked. A reload asked for while one runs
-    // (the wait window lets events through) is run once after it, never inside it.
+    // (the wait window lets events through) is run once after it, never inside it; when the
+    // reload fails, the one asked for meanwhile is dropped with it.
     void reload(bool withWait);
 
     TFormMain &m_form;
