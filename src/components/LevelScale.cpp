@@ -2,6 +2,8 @@
 
 #include "LevelPointStore.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +66,11 @@ double LevelScale::TimeToIndex(TDateTime t) const
     double index = secondsBetween(StartTime, t);
     if (SecondStep > 0)
         index /= SecondStep;
-    if (!std::isfinite(index))
+    if (!std::isfinite(index)) {
+        if (OnFault)
+            OnFault();
         return 0;
+    }
     return std::clamp(index, 0.0, last);
 }
 
@@ -88,7 +93,12 @@ double LevelScale::ScreenToIX(double x) const
 
 TDateTime LevelScale::ScreenToTime(double x) const
 {
-    return StartTime + SecondStep * ScreenToIX(x) / SecondsPerDay;
+    const TDateTime t = StartTime + SecondStep * ScreenToIX(x) / SecondsPerDay;
+    if (std::isfinite(t))
+        return t;
+    if (OnFault)
+        OnFault();
+    return ToTDateTime(QDateTime::currentDateTime());
 }
 
 double LevelScale::ScreenToY(double y) const

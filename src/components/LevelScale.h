@@ -2,6 +2,8 @@
 
 #include "LevelTime.h"
 
+#include <functional>
+
 // The axes of the level graph: the interval and its buckets, the value limits, the plot region
 // inside the off-screen picture and the mappings between times, values, buckets and pixels.
 // Pixel results are not truncated here; callers truncate.
@@ -33,6 +35,9 @@ struct LevelScale {
     int IntervalSize = 0;
     int IntervalPointCount = 0;
 
+    // Called when a mapping meets a number it cannot use (the widget beeps).
+    std::function<void()> OnFault;
+
     // SecondStep and DataStep name the same bucket width: n seconds stores max(n, 1) and n days'
     // worth of DataStep; d days stores d and the truncated seconds, without a floor.
     void setSecondStep(int seconds);
@@ -43,11 +48,13 @@ struct LevelScale {
     // YRange and PixelsPerY from the current limits (after they were settled).
     void recalcY();
 
+    // A time that gives no number (NaN limits) maps to 0 after OnFault.
     double TimeToIndex(TDateTime t) const;
     double IndexToScreenX(double index) const;
     double TimeToScreenX(TDateTime t) const { return IndexToScreenX(TimeToIndex(t)); }
     double YToScreen(double y) const;
     double ScreenToIX(double x) const;
+    // A column that gives no time maps to the current moment after OnFault.
     TDateTime ScreenToTime(double x) const;
     double ScreenToY(double y) const;
     // Bucket of a time (truncated TimeToIndex).

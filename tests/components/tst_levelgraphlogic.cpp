@@ -28,6 +28,7 @@ private slots:
     void emptyInterval();
     void region();
     void mappings();
+    void mappingFaults();
     void translateVal_data();
     void translateVal();
     void calcStartNetPoint_data();
@@ -237,6 +238,19 @@ void TestLevelGraphLogic::mappings()
     const double x = s.TimeToScreenX(minute(12.25));
     QVERIFY(qAbs(s.ScreenToTime(x) - minute(12.25)) < 1e-9);
     QVERIFY(qAbs(s.ScreenToTime(10) - (Start + 60 * (10 - 30) / s.PixelsPerIndex / SecondsPerDay)) < 1e-12);
+}
+
+void TestLevelGraphLogic::mappingFaults()
+{
+    auto g = hourGraph();
+    int faults = 0;
+    g->Scale.OnFault = [&] { ++faults; };
+    g->Scale.StartTime = std::nan("");
+    QCOMPARE(g->Scale.TimeToIndex(minute(5)), 0.0);
+    QCOMPARE(faults, 1);
+    const TDateTime now = ToTDateTime(QDateTime::currentDateTime());
+    QVERIFY(qAbs(g->Scale.ScreenToTime(100) - now) < 1.0 / 24);
+    QCOMPARE(faults, 2);
 }
 
 void TestLevelGraphLogic::translateVal_data()

@@ -15,6 +15,7 @@
 TLevelGraph::TLevelGraph(QWidget *parent)
     : QWidget(parent), m_core(std::make_unique<LevelGraphCore>())
 {
+    m_core->Scale.OnFault = [] { QApplication::beep(); };
     m_look.XScaleFont = font();
     m_look.YScaleFont = font();
     m_look.LegendFont = font();
