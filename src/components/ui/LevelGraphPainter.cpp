@@ -121,6 +121,9 @@ void LevelGraphPainter::paintLegend(double t, int x)
 {
     const LevelScale &s = m_core.Scale;
     const QFontMetrics metrics(m_look.LegendFont);
+    // A font sized in pixels has no point size.
+    const int fontSize = m_look.LegendFont.pointSize() > 0 ? m_look.LegendFont.pointSize()
+                                                           : m_look.LegendFont.pixelSize();
     const int graphs = std::min<qsizetype>(m_core.Rules.GraphCount, m_look.LegendStrings.size());
     for (int g = 0; g < graphs; ++g) {
         const QString &text = m_look.LegendStrings.at(g);
@@ -132,7 +135,7 @@ void LevelGraphPainter::paintLegend(double t, int x)
         int y = px(s.YToScreen(m_core.GetPoint(g, t)));
         if (!(s.RegionTop < y && y < s.RegionBottom))
             continue;
-        y = y - m_look.LegendFont.pointSize() - 4;
+        y = y - fontSize - 4;
         if (!(s.RegionTop < y && y < s.RegionBottom))
             continue;
         drawText(m_look.LegendFont, m_look.LegendFontColor, x - metrics.horizontalAdvance(text) - 4, y, text);
