@@ -1,5 +1,6 @@
 #include "components/LevelAutoLimits.h"
 #include "components/LevelGraphCore.h"
+#include "components/LevelLabelLayout.h"
 #include "components/LevelTime.h"
 #include "components/NamedColors.h"
 #include "components/PenIni.h"
@@ -40,6 +41,11 @@ private slots:
     void intervalSwitching();
     void demoData_data();
     void demoData();
+    void xLabelPlacement_data();
+    void xLabelPlacement();
+    void endLabelPlacement();
+    void firstYLabel_data();
+    void firstYLabel();
     void timeFormats_data();
     void timeFormats();
     void penIniRoundTrip();
@@ -449,6 +455,59 @@ void TestLevelGraphLogic::demoData()
         for (int i = 0; i < LevelPointStore::MaxPoints; ++i)
             present += g.Points.cell(graph, i)->HasMin ? 1 : 0;
     QCOMPARE(present, filled ? 2 * minutes : 0);
+}
+
+void TestLevelGraphLogic::xLabelPlacement_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    // Region ends at column 370.
+    QTest::newRow("centred") << 100 << 31 << 85;
+    QTest::newRow("would start left of 0") << 10 << 30 << 2;
+    QTest::newRow("would pass the region's end") << 360 << 30 << 338;
+    QTest::newRow("just fits") << 355 << 30 << 340;
+}
+
+void TestLevelGraphLogic::xLabelPlacement()
+{
+    QFETCH(int, x);
+    QFETCH(int, width);
+    QTEST(LevelLabelLayout::XLabelLeft(x, width, 370), "left");
+}
+
+void TestLevelGraphLogic::endLabelPlacement()
+{
+    // The start label moves left of the first net line when it would run into its label.
+    QCOMPARE(LevelLabelLayout::MinXLabelLeft(100, 300, 40), 80);
+    QCOMPARE(LevelLabelLayout::MinXLabelLeft(100, 150, 40), 80);
+    QCOMPARE(LevelLabelLayout::MinXLabelLeft(100, 140, 40), 70);
+    QCOMPARE(LevelLabelLayout::MinXLabelLeft(30, 60, 40), 2);
+    // The stop label starts an eighth of its width left of the region's end, inside the picture.
+    QCOMPARE(LevelLabelLayout::MaxXLabelLeft(370, 33, 400), 366);
+    QCOMPARE(LevelLabelLayout::MaxXLabelLeft(370, 40, 400), 358);
+}
+
+void TestLevelGraphLogic::firstYLabel_data()
+{
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("first");
+    QTest::newRow("-150..1150 by 300") << -150.0 << 1150.0 << 300.0 << 0.0;
+    QTest::newRow("0..100 by 25: strictly above") << 0.0 << 100.0 << 25.0 << 25.0;
+    QTest::newRow("7..93 by 10") << 7.0 << 93.0 << 10.0 << 10.0;
+    // Middle 2.5 steps: halves round to even.
+    QTest::newRow("half to even") << 4.0 << 6.0 << 2.0 << 4.0;
+    QTest::newRow("narrower than a step") << 0.2 << 0.4 << 1.0 << 0.0;
+}
+
+void TestLevelGraphLogic::firstYLabel()
+{
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, step);
+    QTEST(LevelLabelLayout::FirstYLabel(yMin, yMax, step), "first");
 }
 
 void TestLevelGraphLogic::timeFormats_data()

@@ -4,6 +4,7 @@
 #include "ColorConvert.h"
 #include "LevelGraphLook.h"
 #include "components/LevelGraphCore.h"
+#include "components/LevelLabelLayout.h"
 #include "data/FormatFloat.h"
 
 #include <QFontMetrics>
@@ -86,33 +87,20 @@ void LevelGraphPainter::PaintXScale(int pictureWidth)
         if (!m_look.ShowScaleX)
             continue;
         const QString text = FormatDateTime(m_look.ScaleXFormat, t);
-        const int width = metrics.horizontalAdvance(text);
-        int left = x - width / 2;
-        if (left < 0)
-            left = 2;
-        if (left + width > s.RegionRight)
-            left = s.RegionRight - width - 2;
+        const int left = LevelLabelLayout::XLabelLeft(x, metrics.horizontalAdvance(text), s.RegionRight);
         drawText(m_look.XScaleFont, m_look.XScaleFontColor, left, labelTop, text);
         if (m_look.ShowLegend)
             paintLegend(t, x);
     }
     if (m_look.MinXLabel && m_look.ShowScaleX) {
         const QString text = FormatDateTime(m_look.ScaleXFormat, s.StartTime);
-        const int w = metrics.horizontalAdvance(text);
         const int xf = px(s.TimeToScreenX(s.FirstXLabelTime) - 2);
-        int left = s.RegionLeft - w / 2;
-        if (xf - w / 2 - 10 < left + w)
-            left = xf - w / 2 - w - 10;
-        if (left < 0)
-            left = 2;
+        const int left = LevelLabelLayout::MinXLabelLeft(s.RegionLeft, xf, metrics.horizontalAdvance(text));
         drawText(m_look.XScaleFont, m_look.XScaleFontColor, left, labelTop, text);
     }
     if (m_look.MaxXLabel && m_look.ShowScaleX) {
         const QString text = FormatDateTime(m_look.ScaleXFormat, s.StopTime);
-        const int w = metrics.horizontalAdvance(text);
-        int left = s.RegionRight - w / 8;
-        if (left + w > pictureWidth)
-            left = pictureWidth - w - 2;
+        const int left = LevelLabelLayout::MaxXLabelLeft(s.RegionRight, metrics.horizontalAdvance(text), pictureWidth);
         drawText(m_look.XScaleFont, m_look.XScaleFontColor, left, labelTop, text);
     }
 }
@@ -150,9 +138,7 @@ void LevelGraphPainter::PaintYScale()
         return;
     const QFontMetrics metrics(m_look.YScaleFont);
     // Labels sit on multiples of the step, from the first one above YMin.
-    double v = step * std::nearbyint((s.YMin + s.YMax) / 2 / step);
-    for (int n = 0; n < MaxNetLines && v - step > s.YMin; ++n)
-        v -= step;
+    double v = LevelLabelLayout::FirstYLabel(s.YMin, s.YMax, step);
     double r = m_look.RightYMin;
     for (int n = 0; n < MaxNetLines && v < s.YMax; ++n) {
         const int y = px(s.YToScreen(v));
