@@ -10,6 +10,24 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
+
+namespace {
+// A graph whose cursor painting fails once.
+class FailingGraph : public TLevelGraph
+{
+public:
+    int failures = 1;
+    void PaintCursor(QPainter &canvas) override
+    {
+        if (failures > 0) {
+            --failures;
+            throw std::runtime_error("paint fault");
+        }
+        TLevelGraph::PaintCursor(canvas);
+    }
+};
+} // namespace
 
 // The level graph control: its properties, the picture it paints, the cursor under keys and
 // mouse, and the pens in the ini file.
@@ -38,6 +56,7 @@ private slots:
     void penIniRoundTrip();
     void noIniNameNoFile();
     void demoData();
+    void paintFaultIsSwallowed();
 
 private:
     static constexpr TDateTime Start = 45000.0;
@@ -513,6 +532,28 @@ void TestLevelGraph::demoData()
     QVERIFY(!g->Points().cell(1, 0)->HasMin); // one graph in use
     g->setDemoData(false);
     QVERIFY(!g->Points().cell(0, 0)->HasMin);
+}
+
+void TestLevelGraph::paintFaultIsSwallowed()
+{
+    FailingGraph g;
+    g.setStartTime(Start);
+    g.setStopTime(minute(60));
+    g.setYMax(100);
+    g.setShowCursor(true);
+    g.setCursorTime(minute(30));
+    g.setCursorPen(SolidPen(clFuchsia));
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.repaint();
+    g.failures = 1;
+    g.UpdateChanges();
+    g.repaint();
+    QCOMPARE(g.failures, 0);
+    QVERIFY(g.NeedRecalc());
+    g.repaint();
+    QVERIFY(!g.NeedRecalc());
+    QCOMPARE(g.BufferBitmap().pixelColor(int(g.TimeToScreenX(minute(30))), 50), ToQColor(clFuchsia));
 }
 
 QTEST_MAIN(TestLevelGraph)

@@ -52,14 +52,14 @@ public:
     void UpdateChanges();
     bool NeedRecalc() const { return m_needRecalc; }
 
-    // Painting.
+    // Painting. A fault inside a paint beeps and is swallowed; the next paint tries again.
     void Paint();
-    void PaintBackGround(QPainter &canvas, bool noFill);
-    void PaintXScale(QPainter &canvas);
-    void PaintYScale(QPainter &canvas);
-    void PaintGraphs(QPainter &canvas);
-    void PaintMultiGraph(QPainter &canvas);
-    void PaintCursor(QPainter &canvas);
+    virtual void PaintBackGround(QPainter &canvas, bool noFill);
+    virtual void PaintXScale(QPainter &canvas);
+    virtual void PaintYScale(QPainter &canvas);
+    virtual void PaintGraphs(QPainter &canvas);
+    virtual void PaintMultiGraph(QPainter &canvas);
+    virtual void PaintCursor(QPainter &canvas);
     // Renders the picture at the given size into BufferBitmap (until the next paint).
     void ExportImage(int width, int height, bool plain);
     const QImage &BufferBitmap() const { return m_buffer; }
