@@ -36,6 +36,8 @@ std::unique_ptr<QMessageBox> DialogMessageService::build(const QString &caption,
 {
     auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, text, QMessageBox::NoButton,
                                              QApplication::activeWindow());
+    // Texts carry names and messages from the database: never rendered as rich text.
+    box->setTextFormat(Qt::PlainText);
     for (Button b : allButtons)
         if (buttons & int(b))
             box->addButton(boxButton(b));
