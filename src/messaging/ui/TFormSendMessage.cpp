@@ -57,6 +57,7 @@ TFormSendMessage::TFormSendMessage(QWidget *parent)
     m_to->setMaxVisibleItems(20);
     m_memo->setObjectName(QStringLiteral("MemoMessage"));
     m_memo->setTabChangesFocus(true);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_send->setObjectName(QStringLiteral("BitBtn1"));
     m_send->setDefault(false);
     m_send->setAutoDefault(false);
@@ -132,10 +133,12 @@ void TFormSendMessage::BitBtn1Click()
 void TFormSendMessage::limitMemo(int position, int, int added)
 {
     // As a memo with a maximum length: of an insertion only what fits is kept.
-    const int excess = m_memo->toPlainText().size() - UserMessages::MaxMessageLength;
+    const int length = m_memo->toPlainText().size();
+    const int excess = length - UserMessages::MaxMessageLength;
     if (excess <= 0 || added <= 0)
         return;
-    const int end = position + added;
+    // A whole new text is reported with the closing block separator, one past the last position.
+    const int end = std::min(position + added, length);
     QTextCursor cursor(m_memo->document());
     cursor.setPosition(std::max(position, end - excess));
     cursor.setPosition(end, QTextCursor::KeepAnchor);

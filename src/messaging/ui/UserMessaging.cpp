@@ -30,6 +30,11 @@ UserMessaging *UserMessaging::install(TFormMain &form)
     return messaging;
 }
 
+TFormSendMessage *UserMessaging::FormSendMessage() const
+{
+    return m_dialog;
+}
+
 void UserMessaging::ActionSendMessageExecute()
 {
     if (!m_dialog || !m_form.dataModule())

@@ -17,7 +17,7 @@ public:
     static UserMessaging *install(TFormMain &form);
 
     UserMessages *messages() const { return m_messages; }
-    TFormSendMessage *FormSendMessage() const { return m_dialog; }
+    TFormSendMessage *FormSendMessage() const;
 
 public slots:
     // The recipients from LevelList, the dialog, the sending and its outcome.

@@ -34,7 +34,9 @@ const MessageService::Button allButtons[] = {MessageService::Button::Ok, Message
 std::unique_ptr<QMessageBox> DialogMessageService::build(const QString &caption, const QString &text, Icon icon,
                                                          int buttons, Button defaultButton)
 {
-    auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, text, QMessageBox::NoButton,
+    // The texts break lines with LF CR, which is one line break on screen, not two.
+    const QString shown = QString(text).replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, shown, QMessageBox::NoButton,
                                              QApplication::activeWindow());
     // Texts carry names and messages from the database: never rendered as rich text.
     box->setTextFormat(Qt::PlainText);
