@@ -1,4 +1,6 @@
 #include "../shell/DemoLogin.h"
+#include "app/ui/FeatureWindows.h"
+#include "app/ui/Startup.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "data/Connection.h"
@@ -10,6 +12,7 @@
 #include "shell/UserFio.h"
 #include "shell/ui/DialogMessageService.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,6 +82,7 @@ private slots:
     void failedDeleteShowsTheMessageAgain();
     void failedCheckIsSilent();
     void boxesShowPlainText();
+    void startUpInstallsTheMessaging();
 
 private:
     void login(Client &client, const QString &user);
@@ -242,6 +246,14 @@ void TestUserMessages::dialogListsEveryUser()
     QCOMPARE(dialog.SelectedRecipient, DemoLogin::plain(Tag));
     dialog.ComboBoxTo()->setCurrentIndex(-1);
     QCOMPARE(dialog.SelectedRecipient, QString());
+
+    // Typing opens the list.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::sendKeyEvent(QTest::Press, dialog.ComboBoxTo(), Qt::Key_unknown, names.value(at).left(1), Qt::NoModifier);
+    QVERIFY(dialog.ComboBoxTo()->view()->isVisible());
+    dialog.ComboBoxTo()->hidePopup();
+    dialog.reject();
 }
 
 void TestUserMessages::messageToOneself()
@@ -462,6 +474,29 @@ void TestUserMessages::boxesShowPlainText()
     QCOMPARE(box->textFormat(), Qt::PlainText);
     // LF CR is one line break on screen.
     QCOMPARE(box->text(), "Сообщение от " + SenderFio + ":\n" + QString(35, '-') + "\n<b>жирно</b>");
+}
+
+void TestUserMessages::startUpInstallsTheMessaging()
+{
+    QTemporaryDir work;
+    Startup::Options options;
+    options.workingDirectory = work.path();
+    options.settleMs = 0;
+    options.runMessageLoop = false;
+    RegisterFeatureWindows();
+    const auto unregister = qScopeGuard([] { Startup::clearRegisteredWindows(); });
+    Startup startup(options);
+    startup.run();
+    QVERIFY(startup.createdWindows().contains("TFormSendMessage"));
+    TFormMain *form = startup.FormMain();
+    QVERIFY(form->findChild<UserMessaging *>());
+    auto *dialog = form->findChild<TFormSendMessage *>("FormSendMessage");
+    QVERIFY(dialog);
+    for (const char *name : {"EditFrom", "ComboBoxTo", "MemoMessage", "BitBtn1", "BitBtn2"})
+        QVERIFY2(dialog->findChild<QWidget *>(name), name);
+    QVERIFY(form->findChild<DataSet *>("SQLClientDataSetMessageCheck"));
+    QVERIFY(form->findChild<DataSet *>("SQLDataSetMessageSend"));
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 QTEST_MAIN(TestUserMessages)
