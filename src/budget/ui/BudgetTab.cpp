@@ -181,8 +181,9 @@ void BudgetTab::ReloadBudget()
 
 void BudgetTab::SelectDay()
 {
-    m_view->BudgetPeriodStart = m_form.dayViews().BudgetPeriodStart;
-    m_view->BudgetPeriodEnd = m_form.dayViews().BudgetPeriodEnd;
+    const QDate day = m_form.session().CurrentDay;
+    m_view->BudgetPeriodStart = m_view->BudgetPeriodEnd = day;
+    m_form.dayViews().BudgetPeriodStart = m_form.dayViews().BudgetPeriodEnd = day;
     ReloadBudget();
 }
 
