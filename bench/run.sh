@@ -11,7 +11,7 @@ mkdir -p "$ROOT/.local"
 bash scripts/deps.sh
 source scripts/mariadb.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target bench_register quillary-demogen
+cmake --build "$BUILD" -j"$(nproc)" --target bench_register bench_budget quillary-demogen
 
 if ! qdb_running "$DB"; then
   PORT="$(cat "$DB.port" 2>/dev/null || qdb_free_port)"
@@ -23,9 +23,11 @@ if ! qdb_sql "$DB" -e "SELECT 1 FROM payreg.daydata LIMIT 1" 2>/dev/null | grep 
   echo "Generating the large demo database ..."
   qdb_create_database "$DB" payreg
   time ("$BUILD/tools/demogen/quillary-demogen" --seed 1 --large | qdb_sql "$DB" payreg)
-  qdb_sql "$DB" -e "ANALYZE TABLE payreg.daydata, payreg.startmoney, payreg.BankPayReg, payreg.plantlist" >/dev/null
+  qdb_sql "$DB" -e "ANALYZE TABLE payreg.daydata, payreg.startmoney, payreg.BankPayReg, payreg.plantlist, payreg.BudCalendar, payreg.KindList" >/dev/null
 fi
 qdb_sql "$DB" -e "CREATE USER IF NOT EXISTS 'bench'@'127.0.0.1' IDENTIFIED BY 'bench';
   GRANT ALL ON payreg.* TO 'bench'@'127.0.0.1';"
 QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
   QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_register"
+QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
+  QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_budget"

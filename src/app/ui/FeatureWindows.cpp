@@ -2,6 +2,7 @@
 
 #include "Startup.h"
 #include "bank/ui/BankTabs.h"
+#include "budget/ui/BudgetTabs.h"
 #include "messaging/ui/UserMessaging.h"
 #include "register/ui/RegisterTabs.h"
 #include "shell/ui/LogTab.h"
@@ -14,5 +15,6 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { RegisterTabs::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { LogTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BankTabs::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BudgetTabs::install(*s.FormMain()); });
     Startup::registerWindow("TFormSendMessage", [](Startup &s) { UserMessaging::install(*s.FormMain()); });
 }

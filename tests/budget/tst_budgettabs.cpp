@@ -1,0 +1,295 @@
+#include "../shell/DemoLogin.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+#include "budget/BudMonthView.h"
+#include "budget/BudgetView.h"
+#include "budget/ui/BudMonthTab.h"
+#include "budget/ui/BudgetTab.h"
+#include "budget/ui/BudgetTabs.h"
+#include "components/ui/DataGrid.h"
+#include "components/ui/GridTableView.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "shell/LocalConfig.h"
+#include "shell/ui/LinkLabel.h"
+#include "shell/ui/TFormBudgetInterval.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QDate Day(2006, 6, 5);
+const QString Tag = QStringLiteral("bu");
+} // namespace
+
+// The budget and payment calendar tabs in the main window, logged in on a copy of the demo database.
+class TestBudgetTabs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void daySelectionLoadsTheBudget();
+    void intervalAndBranch();
+    void showPlusMinus();
+    void emptyMonthAsksAndNoLeavesItEmpty();
+    void computeBrowseAndEdit();
+
+private:
+    void login();
+    void show(const QString &page);
+    void chooseMonth(int month, const QString &year, int plantIndex = 0);
+    QVariant scalar(const QString &sql) { return m_admin.fetch(sql).rows.value(0).value(0); }
+
+    QString m_db = QStringLiteral("qt_budgettabs");
+    QTemporaryDir m_dir;
+    Connection m_admin;
+    DemoLogin::Script m_script;
+    std::unique_ptr<DemoLogin::Window> m_window;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    BudgetTabs *m_tabs = nullptr;
+};
+
+void TestBudgetTabs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    DemoLogin::create(m_db, Tag);
+    TestDb::connect(m_admin, m_db);
+    LoginFixture::writeLocalIni(LocalConfig::pathIn(m_dir.path()));
+    QVERIFY(scalar("SELECT COUNT(*) FROM BudCalendar WHERE ChkDay BETWEEN '2006-06-01' AND '2006-06-30'").toInt() > 100);
+}
+
+void TestBudgetTabs::init()
+{
+    m_admin.execute("DELETE FROM bud_month");
+    m_script = DemoLogin::Script();
+    ModalRunner::setHook([this](QDialog &d) { return m_script.answer(d); });
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_window = std::make_unique<DemoLogin::Window>(m_db, LocalConfig::pathIn(m_dir.path()));
+    m_tabs = BudgetTabs::install(*m_window->form);
+    QVERIFY(m_tabs);
+}
+
+void TestBudgetTabs::cleanup()
+{
+    m_window.reset();
+    m_messages.reset();
+    ModalRunner::setHook(nullptr);
+}
+
+void TestBudgetTabs::login()
+{
+    m_script.user = DemoLogin::service(Tag);
+    m_window->form->ActionLoginExecute();
+    QCOMPARE(m_window->form->session().UserName, m_script.user);
+    m_script.date = Day;
+    m_window->form->action("ActionDaySelect")->trigger();
+    QCOMPARE(m_window->form->session().CurrentDay, Day);
+}
+
+void TestBudgetTabs::show(const QString &page)
+{
+    TFormMain &form = *m_window->form;
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1280, 800);
+    form.show();
+    form.PageControl1()->setCurrentWidget(form.tabSheet(page));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+void TestBudgetTabs::chooseMonth(int month, const QString &year, int plantIndex)
+{
+    BudMonthTab *tab = m_tabs->budMonthTab();
+    tab->ComboBoxBudMonth()->setCurrentIndex(plantIndex);
+    tab->ComboBoxBudMonthM()->setCurrentIndex(month - 1);
+    tab->ComboBoxBudMonthY()->setCurrentText(year);
+}
+
+void TestBudgetTabs::daySelectionLoadsTheBudget()
+{
+    login();
+    show("TabSheetBudget");
+    BudgetTab *tab = m_tabs->budgetTab();
+    QCOMPARE(tab->LabelBudgetInterval()->text(), QString("за 05.06.2006"));
+    QCOMPARE(tab->ComboBoxBudgetTarget()->currentIndex(), 0);
+    QVERIFY(tab->ComboBoxBudgetTarget()->count() > 2);
+    DataGrid *expense = tab->DBGridEhBudget();
+    QVERIFY(expense->model()->rowCount() > 10);
+    QVERIFY(tab->DBGridEhBudgetPlus()->model()->rowCount() > 3);
+    // The footer sums the fact of the allowed payments of the day on expense items.
+    const double fact = scalar("SELECT SUM(d.PAY_SUM) FROM daydata d JOIN KindList k ON k.Level1=d.Level1 AND "
+                               "k.Level2=d.Level2 AND k.Level3=d.Level3 AND k.Level4=d.Level4 AND k.Level5=d.Level5 "
+                               "WHERE d.PAY_DATA='2006-06-05' AND d.Flags=0 AND d.Level1<>1 AND "
+                               "k.StartDate<='2006-06-05' AND k.StopDate>='2006-06-05'")
+                            .toDouble();
+    QCOMPARE(qRound64(expense->footerValue("PaySum").toDouble() * 100), qRound64(fact * 100));
+    QCOMPARE(expense->footerText("Name"), QString("Расходов по всем статьям затрат:"));
+    QCOMPARE(expense->columnAt(1).title, QString("Статья затрат| Наименование"));
+    // Red where the fact exceeds the plan, navy elsewhere.
+    const DataSet &set = *expense->dataSet();
+    int red = 0;
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const QColor c = expense->model()->index(row, 2).data(Qt::ForegroundRole).value<QColor>();
+        const bool above = set.value(row, "PaySum").toDouble() > set.value(row, "PlanSum").toDouble();
+        QCOMPARE(c == QColor(Qt::red), above);
+        red += above;
+    }
+    QVERIFY(red > 0);
+    tab->grab().save(QDir::temp().filePath("quillary_budget_tab.png"));
+}
+
+void TestBudgetTabs::intervalAndBranch()
+{
+    login();
+    BudgetTab *tab = m_tabs->budgetTab();
+    m_script.other = [](QDialog &d) {
+        auto *dialog = qobject_cast<TFormBudgetInterval *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        [&] { QCOMPARE(dialog->windowTitle(), QString("Интервал просмотра данных по бюджету")); }();
+        dialog->setInterval(QDate(2006, 6, 1), QDate(2006, 6, 30));
+        return int(QDialog::Accepted);
+    };
+    tab->LabelBudgetIntervalClick();
+    QCOMPARE(tab->LabelBudgetInterval()->text(), QString("за период с 01.06.2006 по 30.06.2006"));
+    const double all = tab->DBGridEhBudget()->footerValue("PaySum").toDouble();
+    tab->ComboBoxBudgetTarget()->setCurrentIndex(1);
+    tab->ComboBoxBudgetTargetChange();
+    const QString prefix = m_window->form->session().PlantPrefixList.value(1);
+    const double branch = tab->DBGridEhBudget()->footerValue("PaySum").toDouble();
+    QVERIFY(branch > 0 && branch < all);
+    QVERIFY(tab->view()->lastExpenseSql().contains("daydata.PlantPrefix='" + prefix + "'"));
+    // Rows with payments name the branch; rows without are empty.
+    const DataSet &set = *tab->DBGridEhBudget()->dataSet();
+    const QString name = scalar("SELECT PLANT_NAME FROM plantlist WHERE SENDPREFIX='" + prefix + "'").toString();
+    for (int row = 0; row < set.rowCount(); ++row)
+        QCOMPARE(set.value(row, "PlantName").toString(), set.value(row, "PaySum").isNull() ? QString() : name);
+}
+
+void TestBudgetTabs::showPlusMinus()
+{
+    login();
+    show("TabSheetBudget");
+    BudgetTab *tab = m_tabs->budgetTab();
+    const int half = (tab->height() - tab->PanelBudgetTop()->height()) / 2;
+    QCOMPARE(tab->DBGridEhBudgetPlus()->height(), half);
+    tab->CmdShowMinus()->trigger();
+    QVERIFY(tab->DBGridEhBudgetPlus()->isVisible());
+    QVERIFY(!tab->DBGridEhBudget()->isVisible());
+    tab->CmdShowPlus()->trigger(); // none checked: the grids stay
+    QVERIFY(tab->DBGridEhBudgetPlus()->isVisible());
+    tab->CmdShowMinus()->trigger();
+    QVERIFY(!tab->DBGridEhBudgetPlus()->isVisible());
+    QVERIFY(tab->DBGridEhBudget()->isVisible());
+    tab->CmdShowPlus()->trigger();
+    QVERIFY(tab->DBGridEhBudgetPlus()->isVisible() && tab->DBGridEhBudget()->isVisible());
+    QCOMPARE(tab->DBGridEhBudgetPlus()->height(), half);
+}
+
+void TestBudgetTabs::emptyMonthAsksAndNoLeavesItEmpty()
+{
+    login();
+    BudMonthTab *tab = m_tabs->budMonthTab();
+    // The year list reaches the next year and the current one is selected.
+    const int year = QDate::currentDate().year();
+    QCOMPARE(tab->ComboBoxBudMonthY()->currentText(), QString::number(year));
+    QCOMPARE(tab->ComboBoxBudMonthY()->itemText(tab->ComboBoxBudMonthY()->count() - 1), QString::number(year + 1));
+    chooseMonth(6, "2006");
+    m_messages->answer(MessageService::Button::No);
+    tab->ActionReloadBudMonthExecute();
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown[0].text, QString("Произвести расчет платежного календаря?"));
+    QCOMPARE(m_messages->shown[0].caption, QString("Платежный календарь"));
+    QCOMPARE(tab->DBGridEhBudMonth()->model()->rowCount(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM bud_month").toInt(), 0);
+}
+
+void TestBudgetTabs::computeBrowseAndEdit()
+{
+    login();
+    show("TabSheetBudMonth");
+    BudMonthTab *tab = m_tabs->budMonthTab();
+    chooseMonth(6, "2006");
+    m_messages->answer(MessageService::Button::Yes);
+    tab->ActionReloadBudMonthExecute();
+    QCOMPARE(m_messages->shown.size(), 1); // the question, no error
+    DataGrid *grid = tab->DBGridEhBudMonth();
+    const int all = grid->model()->rowCount();
+    QVERIFY(all > 20);
+    QCOMPARE(all, scalar("SELECT COUNT(*) FROM bud_month WHERE BudYear=2006 AND BudMonth=6 AND PlantPrefix=''").toInt());
+    QCOMPARE(grid->columnCount(), 2 + 31 + 12);
+    QCOMPARE(grid->frozenCols(), 2);
+    QCOMPARE(grid->columnAt(grid->columnIndex("Delta20")).title, QString("Итого за две декады|Разница"));
+
+    // Depth 2, then expenses only.
+    tab->RadioButtonDet(2)->click();
+    QCOMPARE(grid->model()->rowCount(),
+             scalar("SELECT COUNT(*) FROM bud_month WHERE BudYear=2006 AND BudMonth=6 AND PlantPrefix='' AND Level3=0").toInt());
+    tab->RadioButtonDet(5)->click();
+    tab->CheckBoxBudMonthIncome()->click();
+    QCOMPARE(grid->model()->rowCount(),
+             scalar("SELECT COUNT(*) FROM bud_month WHERE BudYear=2006 AND BudMonth=6 AND PlantPrefix='' AND Level1<>1").toInt());
+    tab->CheckBoxBudMonthIncome()->click();
+    QCOMPARE(grid->model()->rowCount(), all);
+
+    // "Только декады" hides the 31 day columns.
+    tab->CheckBoxDecadOnly()->click();
+    int hidden = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        hidden += grid->view()->isColumnHidden(c);
+    QCOMPARE(hidden, 31);
+    tab->CheckBoxDecadOnly()->click();
+
+    // Red rows: a fact above the plan in any period.
+    const DataSet &set = *grid->dataSet();
+    int red = 0;
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const bool colour = grid->model()->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+        QCOMPARE(colour, BudMonthView::factAbovePlan(set, row));
+        red += colour;
+    }
+    QVERIFY(red > 0);
+    // A negative difference shows without its sign.
+    for (int row = 0; row < set.rowCount(); ++row) {
+        if (set.value(row, "MonthDelta").toDouble() < 0) {
+            const QString text = grid->model()->index(row, grid->columnIndex("MonthDelta")).data().toString();
+            QVERIFY2(!text.contains('-') && !text.trimmed().isEmpty(), qPrintable(text));
+            break;
+        }
+    }
+    tab->grab().save(QDir::temp().filePath("quillary_budmonth_tab.png"));
+
+    // An edit reaches the server through the row's key.
+    const int row = 3;
+    const QString code = set.value(row, "LevelCode").toString();
+    QVERIFY(grid->model()->setData(grid->model()->index(row, grid->columnIndex("D07")), 4321.5));
+    QCOMPARE(scalar("SELECT D07 FROM bud_month WHERE BudYear=2006 AND BudMonth=6 AND PlantPrefix='' AND LevelCode='" + code
+                    + "'")
+                 .toDouble(),
+             4321.5);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM bud_month WHERE D07=4321.5").toInt(), 1);
+    // The code is read-only.
+    QVERIFY(!grid->model()->setData(grid->model()->index(row, 0), "x"));
+
+    // "AP" and a branch compute too.
+    const QStringList prefixes = m_window->form->session().PlantPrefixList;
+    for (const QString &prefix : {QString("AP"), prefixes.value(1)}) {
+        chooseMonth(6, "2006", prefixes.indexOf(prefix));
+        m_messages->answer(MessageService::Button::Yes);
+        tab->BudBudMonthRecalcClick();
+        QVERIFY(grid->model()->rowCount() > 20);
+        QVERIFY(scalar("SELECT COUNT(*) FROM bud_month WHERE PlantPrefix='" + prefix + "' AND MonthFakt<>0").toInt() > 0);
+    }
+    QCOMPARE(m_messages->shown.size(), 3);
+}
+
+QTEST_MAIN(TestBudgetTabs)
+#include "tst_budgettabs.moc"
