@@ -2,6 +2,7 @@
 
 #include "Startup.h"
 #include "bank/ui/BankTabs.h"
+#include "cash/ui/CashReportTab.h"
 #include "register/ui/RegisterTabs.h"
 #include "shell/ui/LogTab.h"
 
@@ -13,4 +14,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { RegisterTabs::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { LogTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BankTabs::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { CashReportTab::install(*s.FormMain()); });
 }
