@@ -4,6 +4,7 @@
 #include "bank/ui/BankTabs.h"
 #include "cash/ui/CashReportTab.h"
 #include "register/ui/RegisterTabs.h"
+#include "sales/ui/SalesTab.h"
 #include "shell/ui/LogTab.h"
 
 void RegisterFeatureWindows()
@@ -15,4 +16,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { LogTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BankTabs::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { CashReportTab::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { SalesTab::install(*s.FormMain()); });
 }
