@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +81,8 @@ void fitAxes(QChart *chart, const QString &labelFormat)
     if (maxY == minY)
         maxY = minY + 1;
     x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(minX)), QDateTime::fromMSecsSinceEpoch(qint64(maxX)));
+    // One tick a day for short intervals, so that no day label repeats.
+    x->setTickCount(qBound(2, int(std::lround((maxX - minX) / 86400000.0)) + 1, 12));
     y->setRange(minY, maxY);
     y->applyNiceNumbers();
 }
@@ -132,8 +135,11 @@ TFormSalesGraph::TFormSalesGraph(Connection *connection, const SalesGraphInputs 
     saldo->addSeries(zero);
     QLineSeries *balance = lineSeries(QStringLiteral("SaldoSeries"), Red);
     balance->setName(QStringLiteral("Сальдо продаж"));
-    balance->setPointsVisible(true);
     saldo->addSeries(balance);
+    balance->setPointsVisible(true);
+    balance->setMarkerSize(9);
+    zero->setColor(Qt::black);
+    balance->setColor(Red);
     saldo->legend()->hide();
 
     auto *box = new QVBoxLayout(this);
