@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -276,10 +277,18 @@ SalesTab *SalesTab::install(TFormMain &form)
     form.installTabContent(QStringLiteral("TabSheetSales"), tab);
     for (DataGrid *grid : {tab->m_svodGrid, tab->m_plantGrid, tab->m_monthGrid})
         GridColumnDefs::keepWidths(form.gridLayouts(), grid);
+    // The print button follows the mode while the tab is on show; a day selection made on another
+    // tab leaves that tab's print action on the button.
     tab->bindPrintAction = [&form](const QString &name) {
+        if (form.PageControl1()->currentWidget() != form.tabSheet(QStringLiteral("TabSheetSales")))
+            return;
         if (QAction *action = form.action(name))
             form.ToolButton2()->setDefaultAction(action);
     };
+    QObject::connect(&form, &TFormMain::tabShown, tab, [tab](const QString &name) {
+        if (name == QLatin1String("TabSheetSales"))
+            tab->bindModePrintAction();
+    });
     tab->openGraph = [&form](const SalesGraphInputs &inputs) {
         TFormSalesGraph graph(&form.dataModule()->SQLConnection1(), inputs, &form);
         graph.setWindowState(Qt::WindowMaximized);
@@ -304,7 +313,13 @@ void SalesTab::ShowSalesMode()
         m_views.ClientDataSetSalesPlant()->close();
         m_views.SQLDataSetSalesPlant()->close();
     }
+    bindModePrintAction();
+}
+
+void SalesTab::bindModePrintAction()
+{
     static const char *actions[] = {"ActionPrintSalesSvod", "ActionPrintSalesPlant", "ActionPrintSalesMonth"};
+    const int mode = m_views.SalesViewMode;
     if (bindPrintAction && mode >= 0 && mode <= 2)
         bindPrintAction(QLatin1String(actions[mode]));
 }

@@ -51,6 +51,8 @@ public:
 
     // Handlers.
     void ShowSalesMode();
+    // Puts the print action of the current mode on the tool bar's print button.
+    void bindModePrintAction();
     void UpdateSaleIntervalLabel();
     void LabelSaleIntervalClick();
     void DBGridEhSalesSvodCellClick(int row, const QString &field);
