@@ -142,6 +142,8 @@ void TestReportTabs::intervalDialogs()
     m_cash->LabelCashCaptionClick();
     QCOMPARE(m_cash->LabelCashCaption()->text(), QString("Отчет по кассе за период с 01.06.2006 по 30.06.2006"));
     QVERIFY(m_cash->DBGridEhCashReport()->column("PAY_DATE")->visible);
+    show("TabSheetCashReport");
+    m_window->form->grab().save(QDir::temp().filePath("quillary_cashtab_month.png"));
 
     m_sales->LabelSaleIntervalClick();
     QCOMPARE(captions, QStringList({"Интервал отчета по кассе", "Интервал просмотра данных по продажам"}));
