@@ -1,6 +1,7 @@
-// Times the statements a user waits for: a day load, the start balance pivot, the day movement
-// and a month of bank statement lines. Connects with QUILLARY_BENCH_HOST, _PORT, _USER,
-// _PASSWORD and _DATABASE; prints the median and the range of each over several runs.
+// Times the statements a user waits for: a day load, the start balance pivot, the day movement,
+// a month of bank statement lines and the sales computations of a month. Connects with
+// QUILLARY_BENCH_HOST, _PORT, _USER, _PASSWORD and _DATABASE; prints the median and the range of
+// each over several runs.
 #include "bank/BankLinesView.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
@@ -8,6 +9,9 @@
 #include "data/SqlError.h"
 #include "register/MoneyMove.h"
 #include "register/StartMoneyPivot.h"
+#include "sales/SalesReport.h"
+#include "shell/DayViewState.h"
+#include "shell/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,6 +102,25 @@ int main(int argc, char *argv[])
         measure("bank lines, one year", 3, [&] {
             lines.ButBankReloadClick();
             return lines.dataSet()->rowCount();
+        });
+
+        // The sales computation of the month of the last sales day, as the interval dialog runs it.
+        const QDate salesDay = connection.fetch(QStringLiteral("select max(PAY_DATE) from sales")).rows.value(0).value(0).toDate();
+        Session session;
+        session.UserName = QStringLiteral("bench");
+        DayViewState views;
+        views.SalesIntervalStart = QDate(salesDay.year(), salesDay.month(), 1);
+        views.SalesIntervalStop = salesDay;
+        SalesReport sales(&connection, session, views);
+        measure("sales report, one month", runs, [&] {
+            views.SalesDayCount = sales.CountSalesDays(views.SalesIntervalStart, views.SalesIntervalStop);
+            sales.CalcSalesReport();
+            return int(connection.fetch(QStringLiteral("select count(*) from sales_report where UserName='bench' and CalcStep=4"))
+                           .rows.value(0).value(0).toInt());
+        });
+        measure("sales per day, one month", runs, [&] {
+            sales.LoadSalesMonth();
+            return sales.SQLClientDataSetSalesMonth()->rowCount();
         });
     } catch (const SqlError &e) {
         std::fprintf(stderr, "bench failed: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));

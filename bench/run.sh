@@ -23,7 +23,7 @@ if ! qdb_sql "$DB" -e "SELECT 1 FROM payreg.daydata LIMIT 1" 2>/dev/null | grep 
   echo "Generating the large demo database ..."
   qdb_create_database "$DB" payreg
   time ("$BUILD/tools/demogen/quillary-demogen" --seed 1 --large | qdb_sql "$DB" payreg)
-  qdb_sql "$DB" -e "ANALYZE TABLE payreg.daydata, payreg.startmoney, payreg.BankPayReg, payreg.plantlist, payreg.BudCalendar, payreg.KindList" >/dev/null
+  qdb_sql "$DB" -e "ANALYZE TABLE payreg.daydata, payreg.startmoney, payreg.BankPayReg, payreg.plantlist, payreg.BudCalendar, payreg.KindList, payreg.sales, payreg.sales_saldo" >/dev/null
 fi
 qdb_sql "$DB" -e "CREATE USER IF NOT EXISTS 'bench'@'127.0.0.1' IDENTIFIED BY 'bench';
   GRANT ALL ON payreg.* TO 'bench'@'127.0.0.1';"

@@ -3,8 +3,10 @@
 #include "Startup.h"
 #include "bank/ui/BankTabs.h"
 #include "budget/ui/BudgetTabs.h"
+#include "cash/ui/CashReportTab.h"
 #include "messaging/ui/UserMessaging.h"
 #include "register/ui/RegisterTabs.h"
+#include "sales/ui/SalesTab.h"
 #include "shell/ui/LogTab.h"
 
 void RegisterFeatureWindows()
@@ -15,6 +17,8 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { RegisterTabs::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { LogTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BankTabs::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { CashReportTab::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { SalesTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BudgetTabs::install(*s.FormMain()); });
     Startup::registerWindow("TFormSendMessage", [](Startup &s) { UserMessaging::install(*s.FormMain()); });
 }
