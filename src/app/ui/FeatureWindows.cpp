@@ -1,6 +1,7 @@
 #include "FeatureWindows.h"
 
 #include "Startup.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "bank/ui/BankTabs.h"
 #include "register/ui/RegisterTabs.h"
 #include "shell/ui/LogTab.h"
@@ -13,4 +14,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { RegisterTabs::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { LogTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BankTabs::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { AnalysisWindows::install(*s.FormMain()); });
 }

@@ -1,0 +1,31 @@
+#include "AnalysisWindows.h"
+
+#include "TFormQueryParam.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/ui/ModalRunner.h"
+#include "shell/ui/TFormMain.h"
+
+#include <QAction>
+
+AnalysisWindows::AnalysisWindows(TFormMain &form)
+    : QObject(&form), m_form(form),
+      m_query(new TFormQueryParam(form.dataModule()->SQLConnection1(), form.dataModule()->SQLClientDataSetPlantList(),
+                                  &form))
+{
+}
+
+AnalysisWindows *AnalysisWindows::install(TFormMain &form)
+{
+    if (!form.dataModule())
+        return nullptr;
+    auto *windows = new AnalysisWindows(form);
+    connect(form.action(QStringLiteral("ActionAdvQuery")), &QAction::triggered, windows,
+            [windows] { ErrorDisplay::guard([windows] { windows->ActionAdvQueryExecute(); }); });
+    return windows;
+}
+
+void AnalysisWindows::ActionAdvQueryExecute()
+{
+    m_query->setWindowState(m_query->windowState() | Qt::WindowMaximized);
+    ModalRunner::exec(*m_query);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class TFormMain;
+class TFormQueryParam;
+
+// The analysis windows of the main window: created once and opened from the "Анализ" actions.
+class AnalysisWindows : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes the windows (needs the form's data module) and connects ActionAdvQuery,
+    // ActionOstCheck and the cash-flow window's MDI place.
+    static AnalysisWindows *install(TFormMain &form);
+
+    TFormQueryParam *FormQueryParam() const { return m_query; }
+
+    void ActionAdvQueryExecute();
+
+private:
+    explicit AnalysisWindows(TFormMain &form);
+
+    TFormMain &m_form;
+    TFormQueryParam *m_query;
+};
