@@ -1,6 +1,9 @@
 #include "AnalysisWindows.h"
 
 #include "TFormQueryParam.h"
+#include "TFormStartCheck.h"
+#include "analysis/BalanceDynamics.h"
+#include "shell/MessageService.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/ui/ModalRunner.h"
 #include "shell/ui/TFormMain.h"
@@ -10,7 +13,9 @@
 AnalysisWindows::AnalysisWindows(TFormMain &form)
     : QObject(&form), m_form(form),
       m_query(new TFormQueryParam(form.dataModule()->SQLConnection1(), form.dataModule()->SQLClientDataSetPlantList(),
-                                  &form))
+                                  &form)),
+      m_startCheck(new TFormStartCheck(form.dataModule()->SQLConnection1(), form.session(),
+                                       form.dataModule()->SQLClientDataSetPlantList(), &form))
 {
 }
 
@@ -21,6 +26,8 @@ AnalysisWindows *AnalysisWindows::install(TFormMain &form)
     auto *windows = new AnalysisWindows(form);
     connect(form.action(QStringLiteral("ActionAdvQuery")), &QAction::triggered, windows,
             [windows] { ErrorDisplay::guard([windows] { windows->ActionAdvQueryExecute(); }); });
+    connect(form.action(QStringLiteral("ActionOstCheck")), &QAction::triggered, windows,
+            [windows] { ErrorDisplay::guard([windows] { windows->ActionOstCheckExecute(); }); });
     return windows;
 }
 
@@ -28,4 +35,15 @@ void AnalysisWindows::ActionAdvQueryExecute()
 {
     m_query->setWindowState(m_query->windowState() | Qt::WindowMaximized);
     ModalRunner::exec(*m_query);
+}
+
+void AnalysisWindows::ActionOstCheckExecute()
+{
+    if (m_form.session().AccessLevel < 10) {
+        Messages().error(BalanceDynamics::NoAccessText);
+        return;
+    }
+    m_startCheck->prepare();
+    m_startCheck->setWindowState(m_startCheck->windowState() | Qt::WindowMaximized);
+    ModalRunner::exec(*m_startCheck);
 }

@@ -4,6 +4,7 @@
 
 class TFormMain;
 class TFormQueryParam;
+class TFormStartCheck;
 
 // The analysis windows of the main window: created once and opened from the "Анализ" actions.
 class AnalysisWindows : public QObject
@@ -15,12 +16,15 @@ public:
     static AnalysisWindows *install(TFormMain &form);
 
     TFormQueryParam *FormQueryParam() const { return m_query; }
+    TFormStartCheck *FormStartCheck() const { return m_startCheck; }
 
     void ActionAdvQueryExecute();
+    void ActionOstCheckExecute();
 
 private:
     explicit AnalysisWindows(TFormMain &form);
 
     TFormMain &m_form;
     TFormQueryParam *m_query;
+    TFormStartCheck *m_startCheck;
 };
