@@ -65,6 +65,13 @@ public:
     // Running totals of the income of every branch, one entry per day from start to stop.
     QVector<IncomeDay> incomeGraph(const QDate &start, const QDate &stop);
 
+    // The login and the head company code may change after construction (login after start-up).
+    void setUser(const QString &userName, const QString &mainOkpo)
+    {
+        m_userName = userName;
+        m_mainOkpo = mainOkpo;
+    }
+
     QString chartTable() const; // quoted
     QString graphTable() const; // quoted
     bool dropFailed() const { return m_dropFailed; }

@@ -1,5 +1,6 @@
 #include "AnalysisWindows.h"
 
+#include "TFormMacroExpert.h"
 #include "TFormQueryParam.h"
 #include "TFormStartCheck.h"
 #include "analysis/BalanceDynamics.h"
@@ -24,6 +25,8 @@ AnalysisWindows *AnalysisWindows::install(TFormMain &form)
     if (!form.dataModule())
         return nullptr;
     auto *windows = new AnalysisWindows(form);
+    windows->m_macroExpert = new TFormMacroExpert(form.dataModule()->SQLConnection1(), form.session());
+    form.setMacroExpertWindow(windows->m_macroExpert);
     connect(form.action(QStringLiteral("ActionAdvQuery")), &QAction::triggered, windows,
             [windows] { ErrorDisplay::guard([windows] { windows->ActionAdvQueryExecute(); }); });
     connect(form.action(QStringLiteral("ActionOstCheck")), &QAction::triggered, windows,

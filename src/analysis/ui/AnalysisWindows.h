@@ -3,6 +3,7 @@
 #include <QObject>
 
 class TFormMain;
+class TFormMacroExpert;
 class TFormQueryParam;
 class TFormStartCheck;
 
@@ -17,6 +18,7 @@ public:
 
     TFormQueryParam *FormQueryParam() const { return m_query; }
     TFormStartCheck *FormStartCheck() const { return m_startCheck; }
+    TFormMacroExpert *FormMacroExpert() const { return m_macroExpert; }
 
     void ActionAdvQueryExecute();
     void ActionOstCheckExecute();
@@ -27,4 +29,5 @@ private:
     TFormMain &m_form;
     TFormQueryParam *m_query;
     TFormStartCheck *m_startCheck;
+    TFormMacroExpert *m_macroExpert = nullptr;
 };

@@ -27,7 +27,6 @@ const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
 
 TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session, DataSet &plantList, QWidget *parent)
     : QDialog(parent), m_connection(connection), m_session(session), m_plantList(plantList),
-      m_dynamics(new BalanceDynamics(connection, session.UserName)),
       m_graph(new DataSet(&connection, QStringLiteral("ClientDataSetGraph"), this))
 {
     setObjectName(QStringLiteral("FormStartCheck"));
@@ -147,10 +146,7 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
     resize(1000, 650);
 }
 
-TFormStartCheck::~TFormStartCheck()
-{
-    delete m_dynamics;
-}
+TFormStartCheck::~TFormStartCheck() = default;
 
 void TFormStartCheck::prepare()
 {
@@ -198,6 +194,7 @@ void TFormStartCheck::ButCalcStartCheckClick()
     if (index < 0 || index >= m_prefixes.size())
         return;
     m_checkPlantPrefix = m_prefixes.at(index);
+    m_dynamics = std::make_unique<BalanceDynamics>(m_connection, m_session.UserName);
     m_dynamics->setPump(PumpMessages);
     if (m_dynamics->compute(m_checkPlantPrefix, m_start->date(), m_stop->date())
         == BalanceDynamics::Result::AccessDenied) {
@@ -215,7 +212,7 @@ QChartView *TFormStartCheck::activeChart() const
 
 int TFormStartCheck::lastStatementCount() const
 {
-    return m_dynamics->statementCount();
+    return m_dynamics ? m_dynamics->statementCount() : 0;
 }
 
 void TFormStartCheck::Cmd3DLookClick()

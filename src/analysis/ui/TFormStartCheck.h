@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class BalanceDynamics;
 class Connection;
@@ -47,7 +48,7 @@ private:
     Connection &m_connection;
     const Session &m_session;
     DataSet &m_plantList;
-    BalanceDynamics *m_dynamics;
+    std::unique_ptr<BalanceDynamics> m_dynamics;
     DataSet *m_graph;
     QStringList m_prefixes;
     QString m_checkPlantPrefix;
