@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -223,7 +224,9 @@ QWidget *TFormQueryParam::buildResultPage()
 void TFormQueryParam::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    ErrorDisplay::guard([this] { FormShow(); });
+    // Only an opening resets the choices, not a restore from the task bar.
+    if (!event->spontaneous())
+        ErrorDisplay::guard([this] { FormShow(); });
 }
 
 void TFormQueryParam::FormShow()
