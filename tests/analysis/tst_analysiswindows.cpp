@@ -119,6 +119,12 @@ void TestAnalysisWindows::dynamicsWindowShowsTableAndCharts()
     QCOMPARE(form.CheckPlantPrefix(), form.PlantFilterPrefixes().at(1));
     QVERIFY(graph->rowCount() > 0);
     QCOMPARE(graph->value(0, "PlantPrefix").toString(), form.CheckPlantPrefix());
+
+    // A later opening shows the login's rows of the last computation.
+    TFormStartCheck again(m_connection, m_session, *m_plants);
+    again.prepare();
+    QCOMPARE(again.ClientDataSetGraph()->rowCount(), graph->rowCount());
+    QCOMPARE(series(again.chart(0), "FaktStart")->count(), graph->rowCount());
 }
 
 void TestAnalysisWindows::chartLookAndPrinting()

@@ -154,6 +154,9 @@ void TFormStartCheck::prepare()
     m_stop->setDate(today);
     m_start->setDate(QDate(today.year(), today.month(), 1));
     FillPlantFilter();
+    // The login's rows of the last computation show until the next one replaces them.
+    m_dynamics = std::make_unique<BalanceDynamics>(m_connection, m_session.UserName);
+    attach();
 }
 
 void TFormStartCheck::FillPlantFilter()
