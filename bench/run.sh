@@ -11,7 +11,7 @@ mkdir -p "$ROOT/.local"
 bash scripts/deps.sh
 source scripts/mariadb.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target bench_register bench_budget quillary-demogen
+cmake --build "$BUILD" -j"$(nproc)" --target bench_register bench_budget bench_analysis quillary-demogen
 
 if ! qdb_running "$DB"; then
   PORT="$(cat "$DB.port" 2>/dev/null || qdb_free_port)"
@@ -31,3 +31,4 @@ QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=be
   QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_register"
 QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
   QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_budget"
+  QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_analysis"

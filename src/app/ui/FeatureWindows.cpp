@@ -1,6 +1,7 @@
 #include "FeatureWindows.h"
 
 #include "Startup.h"
+#include "analysis/ui/AnalysisWindows.h"
 #include "bank/ui/BankTabs.h"
 #include "budget/ui/BudgetTabs.h"
 #include "cash/ui/CashReportTab.h"
@@ -21,4 +22,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { SalesTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BudgetTabs::install(*s.FormMain()); });
     Startup::registerWindow("TFormSendMessage", [](Startup &s) { UserMessaging::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { AnalysisWindows::install(*s.FormMain()); });
 }
