@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release and times the register's loads against the large demo database, kept in a
-# private MariaDB under .local/bench (generated on first use: a few minutes).
+# private MariaDB under .local/bench (generated on first use: a few minutes). Each measure's
+# statements are replayed through the mariadb client in the same run, for the ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -27,5 +28,7 @@ if ! qdb_sql "$DB" -e "SELECT 1 FROM payreg.daydata LIMIT 1" 2>/dev/null | grep 
 fi
 qdb_sql "$DB" -e "CREATE USER IF NOT EXISTS 'bench'@'127.0.0.1' IDENTIFIED BY 'bench';
   GRANT ALL ON payreg.* TO 'bench'@'127.0.0.1';"
+echo "machine: $(nproc) cores, $(uname -m); $(mariadb --version)"
 QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
-  QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_register"
+  QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg QUILLARY_BENCH_CLIENT="$(command -v mariadb)" \
+  "$BUILD/bench/bench_register"
