@@ -101,7 +101,10 @@ public:
         std::printf("%-32s rows %7d  statements %2d  program %9.1f ms (min %9.1f max %9.1f)", name, rows,
                     int(statements.size()), median(ms), ms.front(), ms.back());
         if (!client().isEmpty()) {
-            const double clientMs = replay(statements, runs) - startupMs();
+            // Short measures repeat their statements in one client session, so that the
+            // client's start-up (subtracted) does not drown them.
+            const int repeats = median(ms) < 100 ? 25 : 1;
+            const double clientMs = (replay(statements, runs, repeats) - startupMs()) / repeats;
             std::printf("  client %9.1f ms  ratio %5.2f", clientMs, clientMs > 0 ? median(ms) / clientMs : 0.0);
         }
         std::printf("\n");
@@ -128,15 +131,16 @@ private:
         return out;
     }
 
-    // The median time of the client running the statements once, start-up included.
-    double replay(const QStringList &statements, int runs)
+    // The median time of the client running the statements `repeats` times, start-up included.
+    double replay(const QStringList &statements, int runs, int repeats)
     {
         const QString file = m_dir.filePath(QStringLiteral("replay.sql"));
         QFile out(file);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(sessionSetUp());
-        for (const QString &sql : statements)
-            out.write(sql.toUtf8() + ";\n");
+        for (int i = 0; i < repeats; ++i)
+            for (const QString &sql : statements)
+                out.write(sql.toUtf8() + ";\n");
         out.close();
         std::vector<double> ms;
         runClient(file); // warm-up
@@ -154,7 +158,7 @@ private:
             out.write(sessionSetUp() + "SELECT 1;\n");
             out.close();
             std::vector<double> ms;
-            for (int i = 0; i < 9; ++i)
+            for (int i = 0; i < 15; ++i)
                 ms.push_back(runClient(file));
             m_startupMs = median(ms);
         }

@@ -12,7 +12,7 @@ mkdir -p "$ROOT/.local"
 bash scripts/deps.sh
 source scripts/mariadb.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target bench_register quillary-demogen
+cmake --build "$BUILD" -j"$(nproc)" --target bench_register bench_grid quillary-demogen
 
 if ! qdb_running "$DB"; then
   PORT="$(cat "$DB.port" 2>/dev/null || qdb_free_port)"
@@ -32,3 +32,5 @@ echo "machine: $(nproc) cores, $(uname -m); $(mariadb --version)"
 QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
   QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg QUILLARY_BENCH_CLIENT="$(command -v mariadb)" \
   "$BUILD/bench/bench_register"
+QT_QPA_PLATFORM=offscreen QUILLARY_BENCH_HOST=127.0.0.1 QUILLARY_BENCH_PORT="$PORT" QUILLARY_BENCH_USER=bench \
+  QUILLARY_BENCH_PASSWORD=bench QUILLARY_BENCH_DATABASE=payreg "$BUILD/bench/bench_grid"
