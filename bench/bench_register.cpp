@@ -222,7 +222,8 @@ int main(int argc, char *argv[])
                         qPrintable(counts.rows[0][0].toString()), qPrintable(counts.rows[0][1].toString()),
                         qPrintable(counts.rows[0][2].toString()), qPrintable(day.toString(Qt::ISODate)));
         }
-        const int runs = 7;
+        // Short loads vary with the machine's load: more runs for a steadier median.
+        const int runs = 25;
 
         DayData dayData(connection);
         bench.measure("day load, all branches", runs, [&] {
@@ -250,7 +251,7 @@ int main(int argc, char *argv[])
         BankLinesView lines(&connection, nullptr, day);
         lines.state().BankPeriodStart = QDate(day.year(), day.month(), 1);
         lines.state().BankPeriodEnd = day;
-        bench.measure("bank lines, one month", runs, [&] {
+        bench.measure("bank lines, one month", 7, [&] {
             lines.ButBankReloadClick();
             return lines.dataSet()->rowCount();
         });

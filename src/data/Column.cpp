@@ -23,7 +23,7 @@ public:
         const size_t need = size_t(prefixSize) + size;
         if (m_chunks.empty() || m_capacity - m_used < need) {
             // Small results stay small; large ones get megabyte chunks; a huge text its own chunk.
-            m_capacity = std::max(need, std::min<size_t>(MaxChunk, m_capacity ? m_capacity * 2 : 4096));
+            m_capacity = std::max(need, std::min<size_t>(MaxChunk, m_capacity ? m_capacity * 2 : 512));
             m_chunks.emplace_back(new char[m_capacity]);
             m_used = 0;
         }
@@ -194,7 +194,7 @@ Column::Column(Kind kind, int fieldType, int scale) : m_kind(kind), m_fieldType(
 {
     if (kind == Kind::Text) {
         m_arena = std::make_shared<TextArena>();
-        m_slots.assign(1024, 0);
+        m_slots.assign(16, 0); // grows with the distinct texts
     }
 }
 
