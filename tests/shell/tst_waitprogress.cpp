@@ -53,7 +53,7 @@ void TestWaitProgress::longLoadShowsRowCount()
         },
         Qt::QueuedConnection);
     bool timerRan = false;
-    QTimer::singleShot(0, this, [&] { timerRan = true; });
+    QTimer::singleShot(1, this, [&] { timerRan = true; }); // a real timer (0 would be a posted call)
 
     DataSet shown(&m_c);
     shown.reopen(m_sql);
