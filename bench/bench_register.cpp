@@ -78,34 +78,38 @@ class Bench
 public:
     Bench() { m_dir.setAutoRemove(true); }
 
+    // Short measures (under 100 ms) are timed in batches of 25 loads in a row, and the client
+    // replays their statements 25 times in one session: both sides average the same way, and
+    // the client's start-up (subtracted) does not drown them. The median over `runs` is printed.
     void measure(const char *name, int runs, const std::function<int()> &work)
     {
         std::vector<double> ms;
         int rows = 0;
         const QString trace = m_dir.filePath(QStringLiteral("trace.txt"));
+        QElapsedTimer warm;
+        warm.start();
         {
             StderrTo recording(trace); // warm-up and the statements of one run
             rows = work();
         }
+        const int batch = warm.nsecsElapsed() < 100000000 ? 25 : 1;
         const QStringList statements = readTrace(trace);
         {
             StderrTo quiet(QStringLiteral("/dev/null"));
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer timer;
                 timer.start();
-                rows = work();
-                ms.push_back(timer.nsecsElapsed() / 1e6);
+                for (int b = 0; b < batch; ++b)
+                    rows = work();
+                ms.push_back(timer.nsecsElapsed() / 1e6 / batch);
             }
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("%-32s rows %7d  statements %2d  program %9.1f ms (min %9.1f max %9.1f)", name, rows,
+        std::printf("%-32s rows %7d  statements %2d  program %9.2f ms (min %9.2f max %9.2f)", name, rows,
                     int(statements.size()), median(ms), ms.front(), ms.back());
         if (!client().isEmpty()) {
-            // Short measures repeat their statements in one client session, so that the
-            // client's start-up (subtracted) does not drown them.
-            const int repeats = median(ms) < 100 ? 25 : 1;
-            const double clientMs = (replay(statements, runs, repeats) - startupMs()) / repeats;
-            std::printf("  client %9.1f ms  ratio %5.2f", clientMs, clientMs > 0 ? median(ms) / clientMs : 0.0);
+            const double clientMs = (replay(statements, runs, batch) - startupMs()) / batch;
+            std::printf("  client %9.2f ms  ratio %5.2f", clientMs, clientMs > 0 ? median(ms) / clientMs : 0.0);
         }
         std::printf("\n");
         std::fflush(stdout);
@@ -222,8 +226,7 @@ int main(int argc, char *argv[])
                         qPrintable(counts.rows[0][0].toString()), qPrintable(counts.rows[0][1].toString()),
                         qPrintable(counts.rows[0][2].toString()), qPrintable(day.toString(Qt::ISODate)));
         }
-        // Short loads vary with the machine's load: more runs for a steadier median.
-        const int runs = 25;
+        const int runs = 7;
 
         DayData dayData(connection);
         bench.measure("day load, all branches", runs, [&] {
@@ -251,7 +254,7 @@ int main(int argc, char *argv[])
         BankLinesView lines(&connection, nullptr, day);
         lines.state().BankPeriodStart = QDate(day.year(), day.month(), 1);
         lines.state().BankPeriodEnd = day;
-        bench.measure("bank lines, one month", 7, [&] {
+        bench.measure("bank lines, one month", runs, [&] {
             lines.ButBankReloadClick();
             return lines.dataSet()->rowCount();
         });
