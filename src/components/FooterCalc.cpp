@@ -2,6 +2,8 @@
 
 #include "data/DataSet.h"
 
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +62,89 @@ std::optional<qint64> scaledFromText(QString text)
     return negative ? -scaled : scaled;
 }
 
+// scaledFromText for the plain ASCII text of a number ("-123.45"), without a QString.
+std::optional<qint64> scaledFromAscii(const char *p, size_t n)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (n > 0 && (p[0] == '-' || p[0] == '+')) {
+        negative = p[0] == '-';
+        ++i;
+    }
+    qint64 whole = 0;
+    int digits = 0;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i, ++digits) {
+        if (whole > (std::numeric_limits<qint64>::max() / FixedSum::Scale - 10) / 10)
+            return std::nullopt;
+        whole = whole * 10 + (p[i] - '0');
+    }
+    qint64 fraction = 0;
+    int fractionDigits = 0;
+    bool roundUp = false;
+    if (i < n && p[i] == '.') {
+        ++i;
+        for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i, ++digits) {
+            if (fractionDigits < 4) {
+                fraction = fraction * 10 + (p[i] - '0');
+                ++fractionDigits;
+            } else if (fractionDigits == 4) {
+                roundUp = p[i] >= '5';
+                ++fractionDigits;
+            }
+        }
+    }
+    if (i != n || digits == 0)
+        return scaledFromText(QString::fromLatin1(p, qsizetype(n)));
+    while (fractionDigits < 4) {
+        fraction *= 10;
+        ++fractionDigits;
+    }
+    const qint64 scaled = whole * FixedSum::Scale + fraction + (roundUp ? 1 : 0);
+    return negative ? -scaled : scaled;
+}
+
+// The text a Real or Decimal number's QVariant holds (the driver gives them as text).
+size_t numberText(const CellNumber &number, char *buf, size_t size)
+{
+    if (number.form == CellNumber::Real)
+        return size_t(std::to_chars(buf, buf + size, number.real, std::chars_format::fixed).ptr - buf);
+    const bool negative = number.integer < 0;
+    quint64 v = negative ? quint64(0) - quint64(number.integer) : quint64(number.integer);
+    char *end = buf + size;
+    char *p = end;
+    for (int k = 0; k < number.scale; ++k) {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    }
+    if (number.scale > 0)
+        *--p = '.';
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (negative)
+        *--p = '-';
+    const size_t length = size_t(end - p);
+    std::memmove(buf, p, length);
+    return length;
+}
+
 } // namespace
+
+std::optional<qint64> FixedSum::toScaled(const CellNumber &number)
+{
+    switch (number.form) {
+    case CellNumber::Integer:
+        return toScaled(QVariant(qlonglong(number.integer)));
+    case CellNumber::Real:
+    case CellNumber::Decimal: {
+        char buf[400];
+        return scaledFromAscii(buf, numberText(number, buf, sizeof buf));
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 std::optional<qint64> FixedSum::toScaled(const QVariant &value)
 {
@@ -109,15 +193,44 @@ std::optional<qint64> FixedSum::toScaled(const QVariant &value)
 bool FixedSum::add(const QVariant &value)
 {
     const std::optional<qint64> scaled = toScaled(value);
+    bool ok = false;
+    double v = 0.0;
+    if (!scaled && value.isValid() && !value.isNull() && value.typeId() != QMetaType::QDate
+        && value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QTime)
+        v = value.toDouble(&ok);
+    return addScaled(scaled, ok, v);
+}
+
+bool FixedSum::add(const CellNumber &number)
+{
+    const std::optional<qint64> scaled = toScaled(number);
+    double v = 0.0;
+    if (!scaled) {
+        switch (number.form) {
+        case CellNumber::Integer:
+            v = double(number.integer);
+            break;
+        case CellNumber::Real:
+            v = number.real;
+            break;
+        case CellNumber::Decimal: {
+            char buf[64];
+            const size_t n = numberText(number, buf, sizeof buf);
+            std::from_chars(buf, buf + n, v);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return addScaled(scaled, true, v);
+}
+
+bool FixedSum::addScaled(const std::optional<qint64> &scaled, bool isNumber, double v)
+{
     if (!scaled) {
         // Beyond the fixed-point range but still a number: keep counting in long double.
-        bool ok = false;
-        const double v = (value.isValid() && !value.isNull()
-                          && value.typeId() != QMetaType::QDate && value.typeId() != QMetaType::QDateTime
-                          && value.typeId() != QMetaType::QTime)
-                             ? value.toDouble(&ok)
-                             : 0.0;
-        if (!ok || !std::isfinite(v))
+        if (!isNumber || !std::isfinite(v))
             return false;
         if (!m_overflow) {
             m_overflow = true;
@@ -179,7 +292,14 @@ QVariant FooterCalc::compute(const DataSet &dataSet, const QString &field, Foote
         return QVariant();
     FixedSum sum;
     const int rows = dataSet.rowCount();
-    for (int row = 0; row < rows; ++row)
-        sum.add(dataSet.value(row, f));
+    for (int row = 0; row < rows; ++row) {
+        const CellNumber number = dataSet.number(row, f);
+        if (number.form == CellNumber::Null)
+            continue;
+        if (number.form == CellNumber::Other)
+            sum.add(dataSet.value(row, f));
+        else
+            sum.add(number);
+    }
     return kind == FooterKind::Sum ? sum.sum() : sum.average();
 }

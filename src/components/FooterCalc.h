@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Column.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -25,8 +27,13 @@ public:
     // The scaled number as a double.
     static double toDouble(qint64 scaled) { return double(scaled) / double(Scale); }
 
+    // The same for a number read from a column (Integer, Real or Decimal form): exactly what the
+    // value's QVariant gives, without building it.
+    static std::optional<qint64> toScaled(const CellNumber &number);
+
     // Adds one value; false when it was skipped.
     bool add(const QVariant &value);
+    bool add(const CellNumber &number);
     void clear() { *this = FixedSum(); }
 
     qint64 scaled() const { return m_sum; }
@@ -37,6 +44,9 @@ public:
     QVariant average() const;
 
 private:
+    // Adds a scaled value, or (none) the value as a double when it is a number at all.
+    bool addScaled(const std::optional<qint64> &scaled, bool isNumber, double value);
+
     qint64 m_sum = 0;
     long double m_overflowSum = 0; // used only once the fixed-point sum would overflow
     bool m_overflow = false;

@@ -1,14 +1,19 @@
 #include "Connection.h"
 
+#include "Column.h"
+#include "FetchProgress.h"
+#include "ServerField.h"
 #include "SqlError.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QUuid>
 #include <cstdio>
+#include <mysql.h>
 
 namespace {
 // Native errors of a lost connection: server has gone away, lost connection during query.
@@ -24,6 +29,32 @@ SqlError toSqlError(const QSqlError &error, const QString &sql)
     if (text.isEmpty())
         text = error.text();
     return SqlError(text, error.nativeErrorCode().toInt(), sql);
+}
+
+bool isConnectionLost(int code)
+{
+    return code == 2006 || code == 2013;
+}
+
+// The connection of Qt's driver: connecting, the options and the session stay with the driver.
+MYSQL *nativeHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Registered as MYSQL*, which Qt names by the struct behind the typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(handle.constData());
+}
+
+// Further results of a multi-statement text are read and dropped, or the handle stays busy.
+void dropFurtherResults(MYSQL *mysql)
+{
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+        if (MYSQL_RES *res = mysql_store_result(mysql))
+            mysql_free_result(res);
 }
 } // namespace
 
@@ -172,6 +203,7 @@ int Connection::execute(const QString &sql)
 {
     if (!isOpen())
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
+    checkNotStreaming(sql);
     QSqlQuery query(database());
     // A write is never repeated: it may have been done before the connection dropped.
     if (!runWithRetry(sql, query, false))
@@ -181,31 +213,117 @@ int Connection::execute(const QString &sql)
 
 Connection::Result Connection::fetch(const QString &sql)
 {
-    if (!isOpen())
-        throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!runWithRetry(sql, query, true))
-        throw toSqlError(query.lastError(), sql);
+    ColumnTable table;
+    fetchInto(sql, table);
     Result result;
-    const QSqlRecord record = query.record();
-    const int count = record.count();
-    result.fields.reserve(count);
-    result.types.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        result.fields.append(record.fieldName(i));
-        result.types.append(record.field(i).metaType().id());
-    }
-    const int size = query.size();
-    if (size > 0)
-        result.rows.reserve(size);
-    while (query.next()) {
+    result.fields = table.fields;
+    result.types = table.types;
+    result.rows.reserve(table.rows);
+    const int count = int(table.columns.size());
+    for (qsizetype r = 0; r < table.rows; ++r) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
-            row[i] = query.value(i);
+            row[i] = table.columns[size_t(i)].value(r);
         result.rows.append(std::move(row));
     }
     return result;
+}
+
+void Connection::checkNotStreaming(const QString &sql) const
+{
+    // A handler of the progress report (an event) must not send a statement in the middle.
+    if (m_streaming)
+        throw SqlError(QStringLiteral("Загрузка данных на этом соединении ещё не закончена."), 0, sql);
+}
+
+void Connection::fetchInto(const QString &sql, ColumnTable &table)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
+    checkNotStreaming(sql);
+    QElapsedTimer timer;
+    if (m_trace)
+        timer.start();
+    const QByteArray text = sql.toUtf8();
+    ColumnTable fresh;
+    QString error;
+    int code = streamInto(text, fresh, &error);
+    if (code != 0 && !m_inTransaction && isConnectionLost(code)) {
+        fresh = ColumnTable();
+        reopen();
+        code = streamInto(text, fresh, &error);
+    }
+    if (m_trace) {
+        std::fprintf(stderr, "[sql %lld ms] %s%s\n", static_cast<long long>(timer.elapsed()),
+                     qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                     code == 0 ? "" : "  -- FAILED");
+    }
+    if (code != 0)
+        throw SqlError(error, code, sql);
+    table = std::move(fresh);
+}
+
+int Connection::streamInto(const QByteArray &sql, ColumnTable &table, QString *error)
+{
+    MYSQL *mysql = nativeHandle(database());
+    if (!mysql) {
+        *error = QStringLiteral("The MySQL driver of Qt gives no connection handle.");
+        return -1;
+    }
+    const auto failed = [&] {
+        *error = QString::fromUtf8(mysql_error(mysql));
+        const int code = int(mysql_errno(mysql));
+        return code ? code : -1;
+    };
+    if (mysql_real_query(mysql, sql.constData(), sql.size()))
+        return failed();
+    // Rows are read as they arrive (no copy of the whole result in the library).
+    MYSQL_RES *res = mysql_use_result(mysql);
+    if (!res) {
+        if (mysql_field_count(mysql) != 0)
+            return failed();
+        dropFurtherResults(mysql);
+        return 0;
+    }
+    struct Release
+    {
+        MYSQL *mysql;
+        MYSQL_RES *res;
+        bool &streaming;
+        ~Release()
+        {
+            mysql_free_result(res);
+            dropFurtherResults(mysql);
+            streaming = false;
+        }
+    } release{mysql, res, m_streaming};
+    m_streaming = true;
+
+    const unsigned count = mysql_num_fields(res);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    table.columns.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        table.fields.append(QString::fromUtf8(fields[i].name));
+        table.types.append(fieldMetaType(fields[i]));
+        table.columns.push_back(columnFor(fields[i]));
+    }
+    Column *columns = table.columns.data();
+    FetchProgress::Ticker ticker;
+    qint64 rows = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long *lengths = mysql_fetch_lengths(res);
+        for (unsigned i = 0; i < count; ++i) {
+            if (row[i])
+                columns[i].appendText(row[i], lengths[i]);
+            else
+                columns[i].appendNull();
+        }
+        ticker.rowArrived(++rows);
+    }
+    if (mysql_errno(mysql))
+        return failed();
+    table.rows = rows;
+    return 0;
 }
 
 void Connection::beginTransaction()

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class QSqlQuery;
+struct ColumnTable;
 
 // The one database connection of the program ("SQLConnection1"). It keeps the designed parameter
 // list ("Name=value" lines) and connects with the HostName, Port, Database, User_Name and Password
@@ -52,6 +53,9 @@ public:
     // Runs a statement and fetches every row. Reads are retried once after a lost connection
     // (outside transactions).
     Result fetch(const QString &sql);
+    // The same, streaming the rows straight into typed columns (what data sets hold). On failure
+    // `table` is left as it was.
+    void fetchInto(const QString &sql, ColumnTable &table);
 
     void beginTransaction();
     void commit();
@@ -69,6 +73,9 @@ signals:
 
 private:
     bool runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry);
+    // One try of fetchInto: 0, or the native error code with its text in `error`.
+    int streamInto(const QByteArray &sql, ColumnTable &table, QString *error);
+    void checkNotStreaming(const QString &sql) const;
     void setUpSession();
     void reopen();
 
@@ -77,6 +84,7 @@ private:
     bool m_inTransaction = false;
     bool m_trace = false;
     int m_ioTimeoutSeconds = DefaultIoTimeoutSeconds;
+    bool m_streaming = false; // rows are arriving: the handle takes no other statement
 };
 
 // Commits on commit(), rolls back when it goes out of scope uncommitted.

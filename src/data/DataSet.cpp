@@ -14,41 +14,45 @@ void DataSet::open()
 {
     if (!m_connection)
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, m_commandText);
-    Connection::Result result = m_connection->fetch(m_commandText);
-    adopt(result.fields, result.types, std::move(result.rows));
+    ColumnTable table;
+    m_connection->fetchInto(m_commandText, table);
+    adopt(std::move(table));
 }
 
 void DataSet::openFrom(const DataSet &provider)
 {
     if (!provider.isOpen())
         throw SqlError(QStringLiteral("Набор данных %1 закрыт.").arg(provider.objectName()));
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(provider.m_visible.size());
-    for (int raw : provider.m_visible)
-        rows.append(provider.m_rows[raw]);
-    adopt(provider.m_fields, provider.m_types, std::move(rows));
+    ColumnTable table;
+    table.rows = provider.m_visible.size();
+    // The provider's own calculated fields come along as fields of this one.
+    table.fields = provider.m_fields;
+    table.types = provider.m_types;
+    table.columns.reserve(provider.m_columns.size());
+    for (const Column &column : provider.m_columns)
+        table.columns.push_back(Column::gather(column, provider.m_visible));
+    adopt(std::move(table));
 }
 
-void DataSet::adopt(const QStringList &fields, const QVector<int> &types, QVector<QVector<QVariant>> rows)
+void DataSet::adopt(ColumnTable table)
 {
     emit aboutToReset();
-    m_fields = fields;
-    m_types = types;
+    m_fields = std::move(table.fields);
+    m_types = std::move(table.types);
+    m_columns = std::move(table.columns);
+    m_rowCount = table.rows;
     for (const QString &calc : std::as_const(m_calcFields)) {
         if (!m_fields.contains(calc, Qt::CaseInsensitive)) {
             m_fields.append(calc);
             m_types.append(QMetaType::UnknownType);
+            m_columns.emplace_back(Column::Kind::Variant, int(QMetaType::UnknownType));
+            m_columns.back().resizeVariants(m_rowCount);
         }
     }
-    m_rows = std::move(rows);
-    const int width = m_fields.size();
-    for (auto &row : m_rows)
-        if (row.size() != width)
-            row.resize(width);
     rebuildIndex();
     m_open = true;
     if (m_calc)
-        for (int r = 0; r < m_rows.size(); ++r)
+        for (int r = 0; r < m_rowCount; ++r)
             m_calc(*this, r);
     rebuildVisible();
     m_cursor = 0;
@@ -57,11 +61,12 @@ void DataSet::adopt(const QStringList &fields, const QVector<int> &types, QVecto
 
 void DataSet::close()
 {
-    if (!m_open && m_rows.isEmpty())
+    if (!m_open && m_columns.empty())
         return;
     emit aboutToReset();
     m_open = false;
-    m_rows.clear();
+    m_columns.clear();
+    m_rowCount = 0;
     m_visible.clear();
     m_cursor = 0;
     emit reset();
@@ -129,9 +134,25 @@ void DataSet::setValue(int row, const QString &field, const QVariant &value)
 
 QVariant DataSet::rawValue(int rawRow, int field) const
 {
-    if (rawRow < 0 || rawRow >= m_rows.size() || field < 0 || field >= m_fields.size())
+    if (rawRow < 0 || rawRow >= m_rowCount || field < 0 || field >= int(m_columns.size()))
         return QVariant();
-    return m_rows[rawRow].value(field);
+    return m_columns[size_t(field)].value(rawRow);
+}
+
+bool DataSet::isNull(int row, int field) const
+{
+    const int raw = rawRow(row);
+    if (raw < 0 || field < 0 || field >= int(m_columns.size()))
+        return true;
+    return m_columns[size_t(field)].isNull(raw);
+}
+
+CellNumber DataSet::number(int row, int field) const
+{
+    const int raw = rawRow(row);
+    if (raw < 0 || field < 0 || field >= int(m_columns.size()))
+        return CellNumber();
+    return m_columns[size_t(field)].number(raw);
 }
 
 QVariant DataSet::rawValue(int rawRow, const QString &field) const
@@ -142,9 +163,9 @@ QVariant DataSet::rawValue(int rawRow, const QString &field) const
 void DataSet::setRawValue(int rawRow, const QString &field, const QVariant &value)
 {
     const int f = fieldIndex(field);
-    if (rawRow < 0 || rawRow >= m_rows.size() || f < 0)
+    if (rawRow < 0 || rawRow >= m_rowCount || f < 0 || f >= int(m_columns.size()))
         return;
-    m_rows[rawRow][f] = value;
+    m_columns[size_t(f)].setValue(rawRow, value);
 }
 
 void DataSet::setRecNo(int row)
@@ -173,9 +194,9 @@ bool DataSet::locate(const QString &field, const QVariant &value)
 void DataSet::rebuildVisible()
 {
     m_visible.clear();
-    m_visible.reserve(m_rows.size());
+    m_visible.reserve(m_rowCount);
     const bool apply = m_filtered && m_filter;
-    for (int r = 0; r < m_rows.size(); ++r)
+    for (int r = 0; r < m_rowCount; ++r)
         if (!apply || m_filter(*this, r))
             m_visible.append(r);
     if (m_cursor > m_visible.size())

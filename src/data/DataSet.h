@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Column.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -10,7 +12,8 @@
 class Connection;
 
 // A read-mostly data set: command text, open fetches every row into memory, fields by name.
-// NULL stays a null QVariant (never 0). Calculated fields are filled by a handler once per row
+// Rows are held column by column in typed storage; a QVariant is made only when a value is asked
+// for. NULL stays a null QVariant (never 0). Calculated fields are filled by a handler once per row
 // when the data set opens; a client filter hides rows without a new query. Rows are addressed
 // by their visible index (after the filter); a cursor gives first/next/eof walking.
 class DataSet : public QObject
@@ -60,9 +63,12 @@ public:
     QVariant value(int row, const QString &field) const;
     void setValue(int row, const QString &field, const QVariant &value);
     int rawRow(int row) const { return m_visible.value(row, -1); }
+    // Typed reads of visible rows, without a QVariant (footers, sums).
+    bool isNull(int row, int field) const;
+    CellNumber number(int row, int field) const;
 
     // Raw rows (used by calculated-field handlers and filters).
-    int rawRowCount() const { return m_rows.size(); }
+    int rawRowCount() const { return int(m_rowCount); }
     QVariant rawValue(int rawRow, int field) const;
     QVariant rawValue(int rawRow, const QString &field) const;
     void setRawValue(int rawRow, const QString &field, const QVariant &value);
@@ -87,7 +93,7 @@ signals:
 
 private:
     // Takes fetched or copied rows, adds the calculated fields and fills them.
-    void adopt(const QStringList &fields, const QVector<int> &types, QVector<QVector<QVariant>> rows);
+    void adopt(ColumnTable table);
     void rebuildVisible();
     void rebuildIndex();
 
@@ -101,7 +107,8 @@ private:
     CalcHandler m_calc;
     RowFilter m_filter;
     bool m_filtered = false;
-    QVector<QVector<QVariant>> m_rows;
+    std::vector<Column> m_columns;
+    qsizetype m_rowCount = 0;
     QVector<int> m_visible;
     int m_cursor = 0;
 };

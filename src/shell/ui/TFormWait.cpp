@@ -1,8 +1,11 @@
 #include "TFormWait.h"
 
 #include "WindowCentering.h"
+#include "data/FetchProgress.h"
 #include "data/PumpMessages.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -33,14 +36,46 @@ TFormWait::TFormWait(QWidget *parent)
     big.setBold(true);
     label->setFont(big);
     label->setAlignment(Qt::AlignCenter);
+    m_rows = new QLabel(this);
+    m_rows->setObjectName(QStringLiteral("LabelRows"));
+    m_rows->setAlignment(Qt::AlignCenter);
+    m_rows->setTextFormat(Qt::PlainText);
+    m_rows->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
+    layout->addWidget(m_rows);
     resize(420, 120);
     CenterOnScreen(this);
     current() = this;
+    FetchProgress::setHandler([this](qint64 rows) { showFetchProgress(rows); });
 }
 
-TFormWait::~TFormWait() = default;
+TFormWait::~TFormWait()
+{
+    if (current() == this)
+        FetchProgress::setHandler(nullptr);
+}
+
+void TFormWait::showFetchProgress(qint64 rows)
+{
+    if (rows < 0) {
+        m_rows->hide();
+        if (m_shownForFetch)
+            hide();
+        m_shownForFetch = false;
+        return;
+    }
+    if (!isVisible()) {
+        m_shownForFetch = true;
+        show();
+    }
+    m_rows->setText(QStringLiteral("Получено строк: %1").arg(QLocale(QLocale::Russian).toString(rows)));
+    m_rows->show();
+    repaint();
+    // Painting and other posted work, but no clicks, keys or timers: no second load can start
+    // on the connection in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
 
 TFormWait *TFormWait::instance()
 {

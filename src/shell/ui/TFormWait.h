@@ -3,6 +3,8 @@
 #include <QWidget>
 
 // "Дождитесь загрузки данных": shown (not modally) around long reloads.
+class QLabel;
+
 class TFormWait : public QWidget
 {
     Q_OBJECT
@@ -12,6 +14,10 @@ public:
 
     // The one instance made at start-up (null before).
     static TFormWait *instance();
+
+    // A long fetch reports the rows that have arrived (-1: it ended): the window shows the
+    // count and the program keeps painting; user input waits until the load is done.
+    void showFetchProgress(qint64 rows);
 
     // Shows the window, repaints it and lets pending events run; hides it when it ends.
     // Does nothing without an instance.
@@ -26,4 +32,8 @@ public:
     private:
         TFormWait *m_wait;
     };
+
+private:
+    QLabel *m_rows;
+    bool m_shownForFetch = false;
 };

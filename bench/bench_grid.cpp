@@ -1,0 +1,85 @@
+// The memory a grid of bank statement lines adds to the program: resident memory before the
+// lines are loaded and after a grid with the bank tab's columns shows them (painted once, footers
+// summed). Connects like bench_register; run offscreen.
+#include "bank/BankLinesView.h"
+#include "components/ui/DataGrid.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/SqlError.h"
+#include "shell/ui/GridColumnDefs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+QString env(const char *name, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Connection connection;
+    connection.SetConnectionParam(QStringLiteral("HostName"), env("QUILLARY_BENCH_HOST", "127.0.0.1"));
+    connection.SetConnectionParam(QStringLiteral("Port"), env("QUILLARY_BENCH_PORT", "3306"));
+    connection.SetConnectionParam(QStringLiteral("Database"), env("QUILLARY_BENCH_DATABASE", "payreg"));
+    connection.SetConnectionParam(QStringLiteral("User_Name"), env("QUILLARY_BENCH_USER", "root"));
+    connection.SetConnectionParam(QStringLiteral("Password"), env("QUILLARY_BENCH_PASSWORD", ""));
+    try {
+        connection.open();
+        const QDate day = connection.fetch(QStringLiteral("select max(PayDate) from BankPayReg")).rows.value(0).value(0).toDate();
+        BankLinesView lines(&connection, nullptr, day);
+        lines.state().BankPeriodEnd = day;
+        // The first day from which on the period holds about 100 000 lines.
+        const QDate from = connection.fetch(QStringLiteral(
+            "select min(PayDate) from (select PayDate from BankPayReg where AccessLevel <= 10 "
+            "order by PayDate desc limit 100000) last")).rows.value(0).value(0).toDate();
+        lines.state().BankPeriodStart = from;
+
+        const BankGridLayout layout = BankLinesView::gridLayout();
+        DataGrid grid(QStringLiteral("DBGridEhBankPayRep"));
+        grid.setRowLines(layout.rowLines);
+        grid.setReadOnly(layout.readOnly);
+        grid.setDataSet(lines.dataSet());
+        GridColumnDefs::setColumns(grid, layout.columns);
+        grid.setFrozenCols(layout.frozenColumns);
+        grid.resize(1280, 800);
+        grid.show();
+        grid.grab();
+        app.processEvents();
+        const double before = residentMb();
+
+        QElapsedTimer timer;
+        timer.start();
+        lines.ButBankReloadClick();
+        app.processEvents();
+        grid.grab(); // paints the visible rows and the footer sums
+        const double loadMs = timer.nsecsElapsed() / 1e6;
+        const double after = residentMb();
+        std::printf("grid of bank lines                rows %7d  shown in %.0f ms; resident %.0f MB before, %.0f MB after: "
+                    "adds %.0f MB\n",
+                    lines.dataSet()->rowCount(), loadMs, before, after, after - before);
+    } catch (const SqlError &e) {
+        std::fprintf(stderr, "bench failed: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
+        return 1;
+    }
+    return 0;
+}
