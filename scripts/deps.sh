@@ -12,6 +12,8 @@ QUILLARY_PACKAGES=(
   mariadb-server mariadb-client
   python3 python3-aiosmtpd
   fonts-dejavu-core
+  libxlsxwriter-dev
+  poppler-utils python3-xlrd python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
 missing=()

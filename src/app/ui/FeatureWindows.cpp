@@ -6,6 +6,9 @@
 #include "budget/ui/BudgetTabs.h"
 #include "cash/ui/CashReportTab.h"
 #include "messaging/ui/UserMessaging.h"
+#include "printing/ui/DayRegisterAction.h"
+#include "printing/ui/GridExportAction.h"
+#include "printing/ui/GridPrintActions.h"
 #include "register/ui/RegisterTabs.h"
 #include "sales/ui/SalesTab.h"
 #include "shell/ui/LogTab.h"
@@ -23,4 +26,7 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BudgetTabs::install(*s.FormMain()); });
     Startup::registerWindow("TFormSendMessage", [](Startup &s) { UserMessaging::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { AnalysisWindows::install(*s.FormMain()); });
+    Startup::registerWindow("TFormPreview", [](Startup &s) { GridPrintActions::install(*s.FormMain()); });
+    Startup::registerWindow("TFormPreview", [](Startup &s) { GridExportAction::install(*s.FormMain()); });
+    Startup::registerWindow("TFormPreview", [](Startup &s) { DayRegisterAction::install(*s.FormMain()); });
 }

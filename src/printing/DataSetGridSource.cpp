@@ -1,0 +1,97 @@
+#include "DataSetGridSource.h"
+
+#include "components/CellText.h"
+#include "components/FooterCalc.h"
+#include "data/DataSet.h"
+
+DataSetGridSource::DataSetGridSource(const QString &name, const DataSet &dataSet,
+                                     const QVector<GridColumnDef> &columns)
+    : m_name(name), m_dataSet(dataSet)
+{
+    for (const GridColumnDef &c : columns) {
+        if (!c.visible)
+            continue;
+        m_columns.append(c);
+        m_fields.append(dataSet.fieldIndex(c.field));
+    }
+}
+
+QString DataSetGridSource::title(int column) const
+{
+    const GridColumnDef &c = m_columns.at(column);
+    return c.title.isEmpty() ? c.field : c.title;
+}
+
+int DataSetGridSource::width(int column) const
+{
+    const int w = m_columns.at(column).width;
+    return w > 0 ? w : 64;
+}
+
+bool DataSetGridSource::isNumeric(int column) const
+{
+    const int f = m_fields.at(column);
+    return f >= 0 && CellText::isNumericType(m_dataSet.fieldType(f));
+}
+
+Qt::Alignment DataSetGridSource::alignment(int column) const
+{
+    const bool right = isNumeric(column) || m_columns.at(column).footer == GridColumnDef::Footer::Sum;
+    return right ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+QString DataSetGridSource::displayFormat(int column) const
+{
+    return m_columns.at(column).displayFormat;
+}
+
+int DataSetGridSource::rowCount() const
+{
+    return m_dataSet.rowCount();
+}
+
+QString DataSetGridSource::text(int row, int column) const
+{
+    const int f = m_fields.at(column);
+    if (f < 0)
+        return QString();
+    return CellText::display(m_dataSet.value(row, f), m_columns.at(column).displayFormat);
+}
+
+QVariant DataSetGridSource::value(int row, int column) const
+{
+    const int f = m_fields.at(column);
+    if (f < 0)
+        return QVariant();
+    return GridSourceValue::normalized(m_dataSet.value(row, f), isNumeric(column));
+}
+
+bool DataSetGridSource::hasFooter() const
+{
+    for (const GridColumnDef &c : m_columns)
+        if (c.footer != GridColumnDef::Footer::None)
+            return true;
+    return false;
+}
+
+QVariant DataSetGridSource::footerValue(int column) const
+{
+    const GridColumnDef &c = m_columns.at(column);
+    switch (c.footer) {
+    case GridColumnDef::Footer::None:
+        return QVariant();
+    case GridColumnDef::Footer::StaticText:
+        return c.footerText;
+    case GridColumnDef::Footer::Sum:
+        return FooterCalc::compute(m_dataSet, c.field, FooterKind::Sum);
+    }
+    return QVariant();
+}
+
+QString DataSetGridSource::footerText(int column) const
+{
+    const GridColumnDef &c = m_columns.at(column);
+    if (c.footer == GridColumnDef::Footer::StaticText)
+        return c.footerText;
+    return CellText::display(footerValue(column), c.displayFormat);
+}
