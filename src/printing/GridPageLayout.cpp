@@ -1,0 +1,286 @@
+#include "GridPageLayout.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+constexpr int MaxLinesPerRow = 12;   // a runaway text never fills a page with one row
+constexpr int OptimalSampleRows = 5000; // optimal widths look at the first rows only
+const QColor TitleFill(224, 224, 224);
+const QColor FooterFill(240, 240, 240);
+
+QStringList levelsOf(const QString &title)
+{
+    return title.split(QLatin1Char('|'));
+}
+
+} // namespace
+
+GridPageLayout::GridPageLayout(const GridSource &source, const GridPrintOptions &options, QPaintDevice &device,
+                               qreal pageWidth)
+    : m_source(source), m_options(options), m_device(device)
+{
+    m_font = options.fontFamily.isEmpty() ? QFont() : QFont(options.fontFamily);
+    m_font.setPointSizeF(8);
+    m_rows = source.rowCount();
+    measureWidths(pageWidth);
+    m_boldFont = m_font;
+    m_boldFont.setBold(true);
+    const QFontMetricsF fm(m_font, &m_device);
+    m_lineHeight = fm.lineSpacing();
+    m_pad = qMax<qreal>(1, fm.height() * 0.2);
+    buildTitles();
+}
+
+void GridPageLayout::measureWidths(qreal pageWidth)
+{
+    const int columns = m_source.columnCount();
+    const qreal scale = m_device.logicalDpiX() / 96.0;
+    m_widths.resize(columns);
+    if (m_options.optimalColumnWidths) {
+        const QFontMetricsF fm(m_font, &m_device);
+        QFont bold = m_font;
+        bold.setBold(true);
+        const QFontMetricsF bm(bold, &m_device);
+        const qreal pad = fm.height() * 0.6;
+        const int sample = qMin(m_rows, OptimalSampleRows);
+        for (int c = 0; c < columns; ++c) {
+            qreal w = 0;
+            for (const QString &level : levelsOf(m_source.title(c)))
+                for (const QString &word : level.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    w = qMax(w, bm.horizontalAdvance(word));
+            for (int r = 0; r < sample; ++r)
+                w = qMax(w, fm.horizontalAdvance(m_source.text(r, c)));
+            if (m_source.hasFooter())
+                w = qMax(w, bm.horizontalAdvance(m_source.footerText(c)));
+            m_widths[c] = w + pad;
+        }
+    } else {
+        for (int c = 0; c < columns; ++c)
+            m_widths[c] = qMax(1, m_source.width(c)) * scale;
+    }
+    qreal total = 0;
+    for (qreal w : m_widths)
+        total += w;
+    if (total <= 0)
+        return;
+    // Fitting scales to the page width; a grid wider than the page is always narrowed, so that
+    // no column is cut off. The font shrinks with the grid, never grows.
+    if (m_options.fitToPageWidth || total > pageWidth) {
+        const qreal factor = pageWidth / total;
+        for (qreal &w : m_widths)
+            w *= factor;
+        if (factor < 1)
+            m_font.setPointSizeF(qMax<qreal>(3, m_font.pointSizeF() * factor));
+    }
+}
+
+void GridPageLayout::buildTitles()
+{
+    const int columns = m_source.columnCount();
+    QVector<QStringList> levels(columns);
+    int depth = 1;
+    for (int c = 0; c < columns; ++c) {
+        levels[c] = levelsOf(m_source.title(c));
+        depth = qMax(depth, int(levels[c].size()));
+    }
+    // Upper levels join with the next column while the whole path above is the same; the last
+    // level of a column reaches down to the lowest title row.
+    for (int c = 0; c < columns; ++c) {
+        const int own = levels[c].size();
+        for (int r = 0; r < own; ++r) {
+            const bool last = r == own - 1;
+            if (!last && c > 0 && levels[c - 1].size() - 1 > r && levels[c - 1].mid(0, r + 1) == levels[c].mid(0, r + 1))
+                continue; // drawn by the span starting to the left
+            TitleCell cell;
+            cell.column = c;
+            cell.row = r;
+            cell.text = levels[c][r];
+            cell.rows = last ? depth - r : 1;
+            if (!last)
+                while (cell.column + cell.columns < columns) {
+                    const QStringList &next = levels[cell.column + cell.columns];
+                    if (next.size() - 1 <= r || next.mid(0, r + 1) != levels[c].mid(0, r + 1))
+                        break;
+                    ++cell.columns;
+                }
+            m_titleCells.append(cell);
+        }
+    }
+    m_titleRowHeights.fill(m_lineHeight + 2 * m_pad, depth);
+    auto spanWidth = [this](const TitleCell &cell) {
+        qreal w = 0;
+        for (int i = 0; i < cell.columns; ++i)
+            w += m_widths[cell.column + i];
+        return w;
+    };
+    for (const TitleCell &cell : std::as_const(m_titleCells))
+        if (cell.rows == 1)
+            m_titleRowHeights[cell.row] = qMax(m_titleRowHeights[cell.row],
+                                               textHeight(cell.text, spanWidth(cell), m_boldFont) + 2 * m_pad);
+    for (const TitleCell &cell : std::as_const(m_titleCells)) {
+        if (cell.rows == 1)
+            continue;
+        qreal have = 0;
+        for (int r = cell.row; r < cell.row + cell.rows; ++r)
+            have += m_titleRowHeights[r];
+        const qreal need = textHeight(cell.text, spanWidth(cell), m_boldFont) + 2 * m_pad;
+        if (need > have)
+            m_titleRowHeights[cell.row + cell.rows - 1] += need - have;
+    }
+    if (m_source.hasFooter()) {
+        m_footerHeight = m_lineHeight + 2 * m_pad;
+        for (int c = 0; c < columns; ++c)
+            m_footerHeight = qMax(m_footerHeight, textHeight(m_source.footerText(c), m_widths[c], m_boldFont) + 2 * m_pad);
+    }
+}
+
+qreal GridPageLayout::textHeight(const QString &text, qreal width, const QFont &font) const
+{
+    const QFontMetricsF fm(font, &m_device);
+    const qreal room = qMax<qreal>(1, width - 2 * m_pad);
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= room)
+        return fm.lineSpacing();
+    const qreal h = fm.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    return qMin(h, fm.lineSpacing() * MaxLinesPerRow);
+}
+
+qreal GridPageLayout::rowHeight(int row) const
+{
+    return m_rowHeights.at(row);
+}
+
+qreal GridPageLayout::titleHeight() const
+{
+    qreal h = 0;
+    for (qreal r : m_titleRowHeights)
+        h += r;
+    return h;
+}
+
+qreal GridPageLayout::columnLeft(int column) const
+{
+    qreal x = 0;
+    for (int c = 0; c < column; ++c)
+        x += m_widths[c];
+    return x;
+}
+
+bool GridPageLayout::paginate(const Frame &frame, const WorkProgress &progress)
+{
+    const int columns = m_source.columnCount();
+    m_rowHeights.resize(m_rows);
+    for (int r = 0; r < m_rows; ++r) {
+        qreal h = m_lineHeight;
+        for (int c = 0; c < columns; ++c)
+            h = qMax(h, textHeight(m_source.text(r, c), m_widths[c], m_font));
+        m_rowHeights[r] = h + 2 * m_pad;
+        if (progress && r % 500 == 499 && !progress(r + 1, 2 * qint64(m_rows)))
+            return false;
+    }
+
+    m_pages.clear();
+    const qreal titles = titleHeight();
+    Page page;
+    qreal room = frame.pageHeight - frame.titleHeight - titles;
+    for (int r = 0; r < m_rows; ++r) {
+        if (rowHeight(r) > room && page.end > page.first) {
+            m_pages.append(page);
+            page = Page{r, r, true, false};
+            room = frame.pageHeight - titles;
+        }
+        room -= rowHeight(r);
+        page.end = r + 1;
+    }
+    if (m_footerHeight > 0 && m_footerHeight > room && page.end > page.first) {
+        // The footer never stands alone when the page can give it its last row.
+        if (page.end - page.first >= 2) {
+            const int last = page.end - 1;
+            page.end = last;
+            m_pages.append(page);
+            page = Page{last, last + 1, true, false};
+            room = frame.pageHeight - titles - rowHeight(last);
+        } else {
+            m_pages.append(page);
+            page = Page{page.end, page.end, true, false};
+            room = frame.pageHeight - titles;
+        }
+    }
+    page.footer = m_footerHeight > 0;
+    room -= m_footerHeight;
+    m_pages.append(page);
+    if (frame.afterHeight > 0 && frame.afterHeight + lineGap() > room)
+        m_pages.append(Page{m_rows, m_rows, false, false});
+    return true;
+}
+
+int GridPageLayout::rowsUpTo(int pages) const
+{
+    if (pages <= 0 || m_pages.isEmpty())
+        return 0;
+    return m_pages.at(qMin(pages, int(m_pages.size())) - 1).end;
+}
+
+void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
+                               const QColor &fill) const
+{
+    if (fill.isValid())
+        painter.fillRect(rect, fill);
+    painter.drawRect(rect);
+    const QRectF inner = rect.adjusted(m_pad, m_pad, -m_pad, -m_pad);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.drawText(inner, int(alignment) | Qt::TextWordWrap, text);
+    painter.restore();
+}
+
+qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) const
+{
+    const Page &page = m_pages.at(pageIndex);
+    if (!page.titles)
+        return top;
+    const int columns = m_source.columnCount();
+    QPen pen(Qt::black);
+    pen.setWidthF(qMax<qreal>(1, m_device.logicalDpiX() / 300.0));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+
+    qreal y = top;
+    painter.setFont(m_boldFont);
+    QVector<qreal> rowTops(m_titleRowHeights.size() + 1, y);
+    for (int r = 0; r < m_titleRowHeights.size(); ++r)
+        rowTops[r + 1] = rowTops[r] + m_titleRowHeights[r];
+    for (const TitleCell &cell : m_titleCells) {
+        qreal width = 0;
+        for (int i = 0; i < cell.columns; ++i)
+            width += m_widths[cell.column + i];
+        const QRectF rect(columnLeft(cell.column), rowTops[cell.row], width, rowTops[cell.row + cell.rows] - rowTops[cell.row]);
+        paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill);
+    }
+    y = rowTops.last();
+
+    painter.setFont(m_font);
+    for (int r = page.first; r < page.end; ++r) {
+        qreal x = 0;
+        const qreal h = rowHeight(r);
+        for (int c = 0; c < columns; ++c) {
+            paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c),
+                      m_source.alignment(c) | Qt::AlignVCenter, QColor());
+            x += m_widths[c];
+        }
+        y += h;
+    }
+    if (page.footer) {
+        painter.setFont(m_boldFont);
+        qreal x = 0;
+        for (int c = 0; c < columns; ++c) {
+            paintCell(painter, QRectF(x, y, m_widths[c], m_footerHeight), m_source.footerText(c),
+                      m_source.alignment(c) | Qt::AlignVCenter, FooterFill);
+            x += m_widths[c];
+        }
+        y += m_footerHeight;
+    }
+    return y;
+}

@@ -1,0 +1,222 @@
+#include "PdfText.h"
+#include "TestDb.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "printing/DataSetGridSource.h"
+#include "printing/GridPageLayout.h"
+#include "printing/GridPrinter.h"
+#include "printing/PrintMacros.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The grid printer without windows: a data set from the server printed to PDF and read back.
+class TestGridPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void titlesRowsFooterAndPages();
+    void titleLevelsSpanTheirColumns();
+    void macrosReplacedAndEscaped_data();
+    void macrosReplacedAndEscaped();
+    void wideGridNarrowedToThePage();
+    void cancelLeavesTheOldFile();
+    void severalGridsInOneFile();
+
+private:
+    QVector<GridColumnDef> columns() const;
+    void openRows(int count);
+
+    QTemporaryDir m_dir;
+    Connection m_db;
+    std::unique_ptr<DataSet> m_set;
+};
+
+void TestGridPrint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    TestDb::connect(m_db, QString());
+    m_set = std::make_unique<DataSet>(&m_db);
+}
+
+QVector<GridColumnDef> TestGridPrint::columns() const
+{
+    auto def = [](const char *field, const char *title, int width) {
+        GridColumnDef c;
+        c.field = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        return c;
+    };
+    const GridColumnDef n = def("N", "№", 30);
+    const GridColumnDef name = def("NAME", "Получатель|Наименование", 200);
+    const GridColumnDef inn = def("INN", "Получатель|ИНН", 90);
+    GridColumnDef sum = def("SUM", "Сумма", 100);
+    sum.displayFormat = QStringLiteral("### ### ##0.00");
+    sum.footer = GridColumnDef::Footer::Sum;
+    GridColumnDef hidden = def("N", "Скрытый", 50);
+    hidden.visible = false;
+    return {n, name, inn, sum, hidden};
+}
+
+// Rows 1..count: a Cyrillic name, an INN and a sum of n * 1000.5.
+void TestGridPrint::openRows(int count)
+{
+    m_set->reopen(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+                                 "SELECT n AS N, CONCAT('Хлебокомбинат №', n) AS NAME, 7700000000 + n AS INN, "
+                                 "n * 1000.5 AS SUM FROM s")
+                      .arg(count));
+    QCOMPARE(m_set->rowCount(), count);
+}
+
+void TestGridPrint::titlesRowsFooterAndPages()
+{
+    openRows(150);
+    const DataSetGridSource source("Grid", *m_set, columns());
+    GridPrintOptions o;
+    o.title = QStringLiteral("Реестр платежей\n\rна 05.06.2006");
+    o.afterGrid = QStringLiteral("Конец отчета");
+    o.pageFooter = QStringLiteral("Страница &[Page] из &[Pages]");
+    const QString file = m_dir.filePath("grid.pdf");
+    QString error;
+    QVERIFY2(GridPrinter::printToPdf(source, o, file, {}, &error), qPrintable(error));
+
+    const QStringList pages = pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    const int count = pages.size();
+    for (int p = 0; p < count; ++p) {
+        const QString page = squeezed(pages[p]);
+        QVERIFY2(page.contains(QStringLiteral("Страница %1 из %2").arg(p + 1).arg(count)), qPrintable(page.left(300)));
+        // The title rows on every page, the title only on the first, the end text only on the last.
+        QVERIFY(page.contains(QStringLiteral("Наименование")));
+        QCOMPARE(page.contains(QStringLiteral("Реестр платежей")), p == 0);
+        QCOMPARE(page.contains(QStringLiteral("Конец отчета")), p == count - 1);
+        QVERIFY(!page.contains(QStringLiteral("Скрытый")));
+    }
+    const QString all = squeezed(pages.join(QLatin1Char(' ')));
+    QVERIFY(all.contains(QStringLiteral("Хлебокомбинат №1 7700000001 1 000.50")));
+    QVERIFY(all.contains(QStringLiteral("Хлебокомбинат №150 7700000150 150 075.00")));
+    QVERIFY(all.contains(QStringLiteral("на 05.06.2006")));
+    // The footer: sum of n * 1000.5 over 1..150, once, on the last page.
+    QCOMPARE(all.count(QStringLiteral("11 330 662.50")), 1);
+    QVERIFY(squeezed(pages.last()).contains(QStringLiteral("11 330 662.50")));
+    for (int n = 1; n <= 150; ++n)
+        QCOMPARE(all.count(QStringLiteral("Хлебокомбинат №%1 ").arg(n)), 1);
+}
+
+void TestGridPrint::titleLevelsSpanTheirColumns()
+{
+    openRows(1);
+    const DataSetGridSource source("Grid", *m_set, columns());
+    QPdfWriter pdf(m_dir.filePath("levels.pdf"));
+    pdf.setResolution(300);
+    const qreal width = pdf.pageLayout().paintRectPixels(300).width();
+    GridPageLayout layout(source, GridPrintOptions(), pdf, width);
+    // "Получатель" is printed once over both of its columns.
+    QVERIFY(layout.paginate({.pageHeight = 3000}, {}));
+    QCOMPARE(layout.pageCount(), 1);
+    const QString file = m_dir.filePath("levels2.pdf");
+    QVERIFY(GridPrinter::printToPdf(source, GridPrintOptions(), file));
+    const QString text = pdfText(file);
+    QCOMPARE(text.count(QStringLiteral("Получатель")), 1);
+    QCOMPARE(text.count(QStringLiteral("ИНН")), 1);
+}
+
+void TestGridPrint::macrosReplacedAndEscaped_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("date") << "05.06.2006" << "на 05.06.2006 года";
+    QTest::newRow("markup stays text") << "<b>Филиал</b> & Ко" << "на <b>Филиал</b> & Ко года";
+    QTest::newRow("empty") << "" << "на года";
+}
+
+void TestGridPrint::macrosReplacedAndEscaped()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, printed);
+    openRows(2);
+    const DataSetGridSource source("Grid", *m_set, columns());
+    GridPrintOptions o;
+    o.title = PrintMacros::applyRich(QStringLiteral("<p align=\"center\">на %[DataDate] года</p>"),
+                                     {{QStringLiteral("%[DataDate]"), value}});
+    o.titleIsRich = true;
+    const QString file = m_dir.filePath("macro.pdf");
+    QVERIFY(GridPrinter::printToPdf(source, o, file));
+    QVERIFY2(squeezed(pdfText(file)).contains(printed), qPrintable(pdfText(file).left(300)));
+}
+
+void TestGridPrint::wideGridNarrowedToThePage()
+{
+    openRows(3);
+    QVector<GridColumnDef> wide = columns();
+    for (GridColumnDef &c : wide)
+        c.width *= 10; // far wider than a page
+    const DataSetGridSource source("Grid", *m_set, wide);
+    QPdfWriter pdf(m_dir.filePath("wide.pdf"));
+    pdf.setResolution(300);
+    const qreal width = pdf.pageLayout().paintRectPixels(300).width();
+    for (bool fit : {false, true}) {
+        GridPrintOptions o;
+        o.fitToPageWidth = fit;
+        GridPageLayout layout(source, o, pdf, width);
+        qreal total = 0;
+        for (qreal w : layout.columnWidths())
+            total += w;
+        QVERIFY(qAbs(total - width) < 1);
+    }
+    // Fitting also widens a narrow grid to the page.
+    GridPrintOptions fit;
+    fit.fitToPageWidth = true;
+    const DataSetGridSource narrow("Grid", *m_set, columns());
+    GridPageLayout layout(narrow, fit, pdf, width);
+    qreal total = 0;
+    for (qreal w : layout.columnWidths())
+        total += w;
+    QVERIFY(qAbs(total - width) < 1);
+}
+
+void TestGridPrint::cancelLeavesTheOldFile()
+{
+    openRows(900);
+    const DataSetGridSource source("Grid", *m_set, columns());
+    const QString file = m_dir.filePath("cancel.pdf");
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    int calls = 0;
+    QString error = QStringLiteral("x");
+    QVERIFY(!GridPrinter::printToPdf(source, GridPrintOptions(), file,
+                                     [&](qint64, qint64) { return ++calls < 3; }, &error));
+    QVERIFY(error.isEmpty());
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QVERIFY(!GridPrinter::printToPdf(source, GridPrintOptions(), m_dir.filePath("no/such/dir/x.pdf"), {}, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestGridPrint::severalGridsInOneFile()
+{
+    openRows(5);
+    const DataSetGridSource source("Grid", *m_set, columns());
+    GridPrintOptions first;
+    first.title = QStringLiteral("Первая часть");
+    GridPrintOptions second;
+    second.title = QStringLiteral("Вторая часть");
+    second.orientation = QPageLayout::Landscape;
+    const QString file = m_dir.filePath("jobs.pdf");
+    QVERIFY(GridPrinter::printToPdf({{&source, first}, {&source, second}}, file));
+    const QStringList pages = pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QStringLiteral("Первая часть")));
+    QVERIFY(pages[1].contains(QStringLiteral("Вторая часть")));
+}
+
+QTEST_MAIN(TestGridPrint)
+#include "tst_gridprint.moc"
