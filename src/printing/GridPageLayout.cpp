@@ -8,6 +8,7 @@ namespace {
 
 constexpr int MaxLinesPerRow = 12;   // a runaway text never fills a page with one row
 constexpr int OptimalSampleRows = 5000; // optimal widths look at the first rows only
+constexpr qreal NarrowestScale = 0.7;   // below this a wide grid is split into bands instead
 const QColor TitleFill(224, 224, 224);
 const QColor FooterFill(240, 240, 240);
 
@@ -26,6 +27,7 @@ GridPageLayout::GridPageLayout(const GridSource &source, const GridPrintOptions 
     m_font.setPointSizeF(8);
     m_rows = source.rowCount();
     measureWidths(pageWidth);
+    buildBands(pageWidth);
     m_boldFont = m_font;
     m_boldFont.setBold(true);
     const QFontMetricsF fm(m_font, &m_device);
@@ -66,15 +68,34 @@ void GridPageLayout::measureWidths(qreal pageWidth)
         total += w;
     if (total <= 0)
         return;
-    // Fitting scales to the page width; a grid wider than the page is always narrowed, so that
-    // no column is cut off. The font shrinks with the grid, never grows.
-    if (m_options.fitToPageWidth || total > pageWidth) {
-        const qreal factor = pageWidth / total;
+    // Fitting scales to the page width; a grid a little wider than the page is narrowed too.
+    // The font shrinks with the grid, never grows.
+    const qreal factor = pageWidth / total;
+    if (m_options.fitToPageWidth || (factor < 1 && factor >= NarrowestScale)) {
         for (qreal &w : m_widths)
             w *= factor;
         if (factor < 1)
             m_font.setPointSizeF(qMax<qreal>(3, m_font.pointSizeF() * factor));
     }
+}
+
+void GridPageLayout::buildBands(qreal pageWidth)
+{
+    m_bands.clear();
+    Band band;
+    qreal used = 0;
+    for (int c = 0; c < m_widths.size(); ++c) {
+        if (band.end > band.first && used + m_widths[c] > pageWidth + 0.5) {
+            m_bands.append(band);
+            band = Band{c, c};
+            used = 0;
+        }
+        // A single column wider than the page is cut to it.
+        m_widths[c] = qMin(m_widths[c], pageWidth);
+        used += m_widths[c];
+        band.end = c + 1;
+    }
+    m_bands.append(band);
 }
 
 void GridPageLayout::buildTitles()
@@ -160,10 +181,10 @@ qreal GridPageLayout::titleHeight() const
     return h;
 }
 
-qreal GridPageLayout::columnLeft(int column) const
+qreal GridPageLayout::columnLeft(int column, const Band &band) const
 {
     qreal x = 0;
-    for (int c = 0; c < column; ++c)
+    for (int c = band.first; c < column; ++c)
         x += m_widths[c];
     return x;
 }
@@ -213,6 +234,17 @@ bool GridPageLayout::paginate(const Frame &frame, const WorkProgress &progress)
     m_pages.append(page);
     if (frame.afterHeight > 0 && frame.afterHeight + lineGap() > room)
         m_pages.append(Page{m_rows, m_rows, false, false});
+    if (m_bands.size() > 1) {
+        // The same rows once per band of columns, band after band.
+        QVector<Page> banded;
+        for (const Page &rows : std::as_const(m_pages))
+            for (int b = 0; b < (rows.titles ? m_bands.size() : 1); ++b) {
+                Page p = rows;
+                p.band = b;
+                banded.append(p);
+            }
+        m_pages = banded;
+    }
     return true;
 }
 
@@ -241,7 +273,7 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
     const Page &page = m_pages.at(pageIndex);
     if (!page.titles)
         return top;
-    const int columns = m_source.columnCount();
+    const Band &band = m_bands.at(page.band);
     QPen pen(Qt::black);
     pen.setWidthF(qMax<qreal>(1, m_device.logicalDpiX() / 300.0));
     painter.setPen(pen);
@@ -253,10 +285,14 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
     for (int r = 0; r < m_titleRowHeights.size(); ++r)
         rowTops[r + 1] = rowTops[r] + m_titleRowHeights[r];
     for (const TitleCell &cell : m_titleCells) {
+        const int from = qMax(cell.column, band.first);
+        const int to = qMin(cell.column + cell.columns, band.end);
+        if (from >= to)
+            continue;
         qreal width = 0;
-        for (int i = 0; i < cell.columns; ++i)
-            width += m_widths[cell.column + i];
-        const QRectF rect(columnLeft(cell.column), rowTops[cell.row], width, rowTops[cell.row + cell.rows] - rowTops[cell.row]);
+        for (int c = from; c < to; ++c)
+            width += m_widths[c];
+        const QRectF rect(columnLeft(from, band), rowTops[cell.row], width, rowTops[cell.row + cell.rows] - rowTops[cell.row]);
         paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill);
     }
     y = rowTops.last();
@@ -265,7 +301,7 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
     for (int r = page.first; r < page.end; ++r) {
         qreal x = 0;
         const qreal h = rowHeight(r);
-        for (int c = 0; c < columns; ++c) {
+        for (int c = band.first; c < band.end; ++c) {
             paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c),
                       m_source.alignment(c) | Qt::AlignVCenter, QColor());
             x += m_widths[c];
@@ -275,7 +311,7 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
     if (page.footer) {
         painter.setFont(m_boldFont);
         qreal x = 0;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = band.first; c < band.end; ++c) {
             paintCell(painter, QRectF(x, y, m_widths[c], m_footerHeight), m_source.footerText(c),
                       m_source.alignment(c) | Qt::AlignVCenter, FooterFill);
             x += m_widths[c];

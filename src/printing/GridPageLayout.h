@@ -10,7 +10,8 @@ class QPaintDevice;
 class QPainter;
 
 // The grid part of a printed page: column widths in device pixels (scaled to the page when asked
-// or when the grid is wider than the page), the title rows with their "|" levels (upper levels
+// or when the grid is a little wider than the page; a much wider grid is printed in bands of
+// columns, each band's pages after the other's for the same rows), the title rows with their "|" levels (upper levels
 // spanning the columns they share), rows that wrap long texts, the footer row, and the page
 // breaks. Paginate once, then paint page by page.
 class GridPageLayout
@@ -35,6 +36,8 @@ public:
     int rowsUpTo(int pages) const; // rows on the pages before `pages`
     int firstRow(int page) const { return m_pages.at(page).first; }
     int endRow(int page) const { return m_pages.at(page).end; }
+    int bandCount() const { return m_bands.size(); }
+    int band(int page) const { return m_pages.at(page).band; }
 
     // Paints the grid part of a page from `top`; returns the y below it.
     qreal paintPage(QPainter &painter, int page, qreal top) const;
@@ -45,6 +48,11 @@ private:
         int end = 0; // one past the last row
         bool titles = true;
         bool footer = false;
+        int band = 0;
+    };
+    struct Band {
+        int first = 0;
+        int end = 0; // one past the last column
     };
     struct TitleCell {
         int column = 0;
@@ -59,7 +67,8 @@ private:
     qreal textHeight(const QString &text, qreal width, const QFont &font) const;
     qreal rowHeight(int row) const;
     qreal titleHeight() const;
-    qreal columnLeft(int column) const;
+    qreal columnLeft(int column, const Band &band) const;
+    void buildBands(qreal pageWidth);
     void paintCell(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
                    const QColor &fill) const;
 
@@ -76,5 +85,6 @@ private:
     qreal m_footerHeight = 0;
     QVector<qreal> m_rowHeights;
     QVector<Page> m_pages;
+    QVector<Band> m_bands;
     int m_rows = 0;
 };

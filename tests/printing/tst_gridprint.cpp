@@ -22,7 +22,7 @@ private slots:
     void titleLevelsSpanTheirColumns();
     void macrosReplacedAndEscaped_data();
     void macrosReplacedAndEscaped();
-    void wideGridNarrowedToThePage();
+    void wideGridNarrowedOrBanded();
     void cancelLeavesTheOldFile();
     void severalGridsInOneFile();
 
@@ -149,34 +149,49 @@ void TestGridPrint::macrosReplacedAndEscaped()
     QVERIFY2(squeezed(pdfText(file)).contains(printed), qPrintable(pdfText(file).left(300)));
 }
 
-void TestGridPrint::wideGridNarrowedToThePage()
+void TestGridPrint::wideGridNarrowedOrBanded()
 {
     openRows(3);
-    QVector<GridColumnDef> wide = columns();
-    for (GridColumnDef &c : wide)
-        c.width *= 10; // far wider than a page
-    const DataSetGridSource source("Grid", *m_set, wide);
     QPdfWriter pdf(m_dir.filePath("wide.pdf"));
     pdf.setResolution(300);
     const qreal width = pdf.pageLayout().paintRectPixels(300).width();
-    for (bool fit : {false, true}) {
+    const qreal natural = 420 * 300 / 96.0; // the four shown columns' designed widths
+    auto layoutOf = [&](qreal widen, bool fit) {
+        QVector<GridColumnDef> defs = columns();
+        for (GridColumnDef &c : defs)
+            c.width = qRound(c.width * widen);
         GridPrintOptions o;
         o.fitToPageWidth = fit;
-        GridPageLayout layout(source, o, pdf, width);
-        qreal total = 0;
-        for (qreal w : layout.columnWidths())
-            total += w;
-        QVERIFY(qAbs(total - width) < 1);
+        auto source = std::make_shared<DataSetGridSource>("Grid", *m_set, defs);
+        return std::make_pair(source, std::make_shared<GridPageLayout>(*source, o, pdf, width));
+    };
+    auto total = [](const GridPageLayout &l, int from, int to) {
+        qreal t = 0;
+        for (int c = from; c < to; ++c)
+            t += l.columnWidths()[c];
+        return t;
+    };
+    // Fitting fills the page, from a narrow grid and from a wide one.
+    for (qreal widen : {1.0, 10.0}) {
+        const auto l = layoutOf(widen, true);
+        QCOMPARE(l.second->bandCount(), 1);
+        QVERIFY(qAbs(total(*l.second, 0, 4) - width) < 1);
     }
-    // Fitting also widens a narrow grid to the page.
-    GridPrintOptions fit;
-    fit.fitToPageWidth = true;
-    const DataSetGridSource narrow("Grid", *m_set, columns());
-    GridPageLayout layout(narrow, fit, pdf, width);
-    qreal total = 0;
-    for (qreal w : layout.columnWidths())
-        total += w;
-    QVERIFY(qAbs(total - width) < 1);
+    // A little too wide: narrowed to the page.
+    const qreal slightly = width / natural * 1.2;
+    auto l = layoutOf(slightly, false);
+    QCOMPARE(l.second->bandCount(), 1);
+    QVERIFY(qAbs(total(*l.second, 0, 4) - width) < 1);
+    // Far too wide: bands of columns at their own widths, every cell printed once.
+    l = layoutOf(width / natural * 3, false);
+    QVERIFY(l.second->bandCount() > 1);
+    const QString file = m_dir.filePath("banded.pdf");
+    QVERIFY(GridPrinter::printToPdf(*l.first, GridPrintOptions(), file));
+    const QString text = pdfText(file);
+    QCOMPARE(text.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), l.second->bandCount());
+    QCOMPARE(text.count(QStringLiteral("Хлебокомбинат №2")), 1);
+    QCOMPARE(text.count(QStringLiteral("7700000002")), 1);
+    QCOMPARE(text.count(QStringLiteral("Получатель")), 1 + (l.second->bandCount() > 2 ? 1 : 0));
 }
 
 void TestGridPrint::cancelLeavesTheOldFile()
