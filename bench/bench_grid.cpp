@@ -1,16 +1,20 @@
 // The memory a grid of bank statement lines adds to the program: resident memory before the
 // lines are loaded and after a grid with the bank tab's columns shows them (painted once, footers
-// summed). Connects like bench_register; run offscreen.
+// summed); then the time to print that grid to PDF and to save it in each export format.
+// Connects like bench_register; run offscreen.
 #include "bank/BankLinesView.h"
 #include "components/ui/DataGrid.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
+#include "printing/GridExport.h"
+#include "printing/ui/DataGridSource.h"
 #include "shell/ui/GridColumnDefs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -77,6 +81,22 @@ int main(int argc, char *argv[])
         std::printf("grid of bank lines                rows %7d  shown in %.0f ms; resident %.0f MB before, %.0f MB after: "
                     "adds %.0f MB\n",
                     lines.dataSet()->rowCount(), loadMs, before, after, after - before);
+
+        const DataGridSource source(grid);
+        QTemporaryDir dir;
+        GridPrintOptions print;
+        print.fitToPageWidth = true;
+        print.orientation = QPageLayout::Landscape;
+        print.pageFooter = QStringLiteral("Страница &[Page] из &[Pages]");
+        for (const char *ext : {"pdf", "xls", "xlsx", "csv", "htm", "txt", "rtf"}) {
+            const QString file = dir.filePath(QStringLiteral("lines.") + QString::fromLatin1(ext));
+            timer.restart();
+            QString error;
+            const bool ok = GridExport::save(source, file, GridExport::formatForFile(file), print, {}, &error);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            std::printf("grid of bank lines saved as .%-4s  rows %7d  in %.0f ms, %.1f MB%s%s\n", ext, source.rowCount(), ms,
+                        QFile(file).size() / 1048576.0, ok ? "" : "  FAILED: ", ok ? "" : qPrintable(error));
+        }
     } catch (const SqlError &e) {
         std::fprintf(stderr, "bench failed: %s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
         return 1;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPointer>
@@ -55,6 +56,19 @@ TPrintPreview::TPrintPreview(QPrinter &printer, Painter painter, QWidget *parent
     add(QStringLiteral("ActionPreviewFitWidth"), QStringLiteral("По ширине"), [this] { m_preview->fitToWidth(); });
     add(QStringLiteral("ActionPreviewAllPages"), QStringLiteral("Все страницы"),
         [this] { m_preview->setViewMode(QPrintPreviewWidget::AllPagesView); });
+    bar->addSeparator();
+    add(QStringLiteral("ActionPreviewPrevPage"), QStringLiteral("◀"),
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+    auto *pages = new QLabel(bar);
+    pages->setObjectName(QStringLiteral("LabelPreviewPage"));
+    pages->setTextFormat(Qt::PlainText);
+    bar->addWidget(pages);
+    add(QStringLiteral("ActionPreviewNextPage"), QStringLiteral("▶"),
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
+    auto showPage = [this, pages] {
+        pages->setText(QStringLiteral(" Страница %1 из %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+    };
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, pages, showPage);
     bar->addSeparator();
     add(QStringLiteral("ActionPreviewClose"), QStringLiteral("Закрыть"), &QDialog::reject);
 }
