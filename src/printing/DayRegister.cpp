@@ -31,9 +31,10 @@ QVector<DayRegisterItem> itemList(const QVector<DayRegisterItem> &payments, int 
 
 namespace {
 
+// A NULL amount prints as 0.00.
 QString money(const QVariant &value)
 {
-    return FormatValue(DayRegisterData::numberFormat(), value);
+    return FormatFloat(DayRegisterData::numberFormat(), value.toDouble());
 }
 
 QVector<DayRegisterBank> banksOf(const DataSet &ostatok)

@@ -129,7 +129,7 @@ struct DayRegisterPrinter::Impl {
         return h;
     }
     void cells(QPainter &p, double y, double height, const QStringList &texts, const QFont &font,
-               const QVector<Qt::Alignment> &aligns, const double *x, bool borders) const;
+               const QVector<Qt::Alignment> &aligns, const double *x) const;
     void paintHeads(QPainter &p, double y) const;
     void paintRow(QPainter &p, const Row &row, double y) const;
     void paintTitle(QPainter &p, double y) const;
@@ -279,13 +279,11 @@ void DayRegisterPrinter::Impl::paginate()
 }
 
 void DayRegisterPrinter::Impl::cells(QPainter &p, double y, double height, const QStringList &texts,
-                                     const QFont &font, const QVector<Qt::Alignment> &aligns, const double *x,
-                                     bool borders) const
+                                     const QFont &font, const QVector<Qt::Alignment> &aligns, const double *x) const
 {
     for (int c = 0; c < texts.size(); ++c) {
         const QRectF cell(x[c], y, x[c + 1] - x[c], height);
-        if (borders)
-            p.drawRect(cell);
+        p.drawRect(cell);
         text(p, cell.adjusted(padX, padY, -padX, -padY), texts[c], font, aligns.value(c, Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
@@ -293,7 +291,7 @@ void DayRegisterPrinter::Impl::cells(QPainter &p, double y, double height, const
 void DayRegisterPrinter::Impl::paintHeads(QPainter &p, double y) const
 {
     const QVector<Qt::Alignment> centred(5, Qt::AlignHCenter);
-    cells(p, y, cellHeight(ColumnHeads, headFont()), ColumnHeads, headFont(), centred, columnX, true);
+    cells(p, y, cellHeight(ColumnHeads, headFont()), ColumnHeads, headFont(), centred, columnX);
 }
 
 void DayRegisterPrinter::Impl::paintTitle(QPainter &p, double y) const
@@ -357,7 +355,7 @@ void DayRegisterPrinter::Impl::paintRow(QPainter &p, const Row &row, double y) c
     case Band::Bank: {
         const DayRegisterBank &b = data.banks[row.index];
         const double x[] = {columnX[0], columnX[2], columnX[4]};
-        cells(p, y, row.height, {b.name, b.startSum}, textFont(), {Qt::AlignLeft, Qt::AlignRight}, x, true);
+        cells(p, y, row.height, {b.name, b.startSum}, textFont(), {Qt::AlignLeft, Qt::AlignRight}, x);
         break;
     }
     case Band::StartTotal:
@@ -368,7 +366,7 @@ void DayRegisterPrinter::Impl::paintRow(QPainter &p, const Row &row, double y) c
         if (item.blank)
             break; // an empty line, its borders switched off
         cells(p, y, row.height, itemCells(item), cellFont(),
-              {Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft}, columnX, true);
+              {Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft}, columnX);
         break;
     }
     case Band::Closing:
@@ -416,9 +414,10 @@ bool DayRegisterPrinter::print(QPagedPaintDevice &device, const WorkProgress &pr
     pen.setWidthF(0.25 * d->mm);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const qint64 n = d->data.items.size();
+    // Laying out counted the first half, the pages count the second.
+    const qint64 half = qMax<qint64>(d->data.items.size(), 1);
     for (int p = 0; p < d->pages; ++p) {
-        if (progress && !progress(n + (p + 1) * qMax<qint64>(n, 1) / d->pages, 2 * qMax<qint64>(n, 1))) {
+        if (progress && !progress(half + (p + 1) * half / d->pages, 2 * half)) {
             painter.end();
             return false;
         }

@@ -496,6 +496,13 @@ void TestDayRegister::printedFromTheMainWindow()
     QVERIFY(hasLine(pages[1], QStringLiteral("^\\s*Ожидаемый остаток на конец дня:\\s+") + QRegularExpression::escape(ostatok)));
     QVERIFY(hasLine(pages[1], QStringLiteral("^\\s*Директор:\\s+_{14}\\s+") + QRegularExpression::escape(dirFio)));
     QVERIFY(hasLine(pages[1], QStringLiteral("^\\s*116\\s+ООО \"Упакпласт\"")));
+    const double paySum = admin.fetch("SELECT SUM(PAY_SUM) FROM daydata WHERE PlantPrefix = 'RO' AND PAY_DATA = "
+                                      "'2006-06-05' AND Level1 IN (0, 2) AND Flags = 0")
+                              .rows.value(0)
+                              .value(0)
+                              .toDouble();
+    QVERIFY(hasLine(pages[1], QStringLiteral("^\\s*Итого:\\s+")
+                                  + QRegularExpression::escape(FormatFloat("## ### ##0.00", paySum)) + QStringLiteral("\\s*$")));
 
     // A later print refills the same report for the branch now on show.
     combo->setCurrentIndex(0);

@@ -2,6 +2,8 @@
 
 #include "TPrintPreview.h"
 #include "components/ui/DataGrid.h"
+#include "data/Currency.h"
+#include "data/DataSet.h"
 #include "data/DayData.h"
 #include "printing/DayRegister.h"
 #include "printing/DayReport.h"
@@ -36,8 +38,9 @@ DayRegister::Captions captionsOf(TFormMain &form)
     c.day = form.session().CurrentDay;
     if (auto *grid = control<DataGrid>(form, "DBGridEh2"))
         c.startTotal = grid->footerValue(QStringLiteral("START_SUM")).toDouble();
-    if (DayData *day = form.dayData())
-        c.payTotal = day->DayPaySum().toDouble(); // DBSumListDayData
+    // DBSumListDayData: the sum of the day's payments as loaded now (nothing when closed).
+    if (DayData *day = form.dayData(); day && day->SQLClientDataSetDayData()->isOpen())
+        c.payTotal = Currency::sum(*day->SQLClientDataSetDayData(), QStringLiteral("PAY_SUM")).toDouble();
     c.incomeSum = caption(form, "LabelIncomeSum");
     c.dayOstatok = caption(form, "LabelDayOstatok");
     return c;
