@@ -59,7 +59,8 @@ void ActionPrintAdvDataExecute(TFormMain &form)
     TPrintPreview::run(&form, title, title, QPageLayout::Portrait,
                        [kept](QPagedPaintDevice &device, const WorkProgress &progress) {
                            return kept && kept->print(device, progress);
-                       });
+                       },
+                       0.8);
 }
 
 void install(TFormMain &form)

@@ -169,7 +169,8 @@ QPrinter &TPrintPreview::sharedPrinter()
 }
 
 int TPrintPreview::run(QWidget *parent, const QString &windowTitle, const QString &documentName,
-                       std::optional<QPageLayout::Orientation> orientation, Painter painter)
+                       std::optional<QPageLayout::Orientation> orientation, Painter painter,
+                       std::optional<qreal> zoom)
 {
     QPrinter &printer = sharedPrinter();
     if (orientation)
@@ -177,6 +178,10 @@ int TPrintPreview::run(QWidget *parent, const QString &windowTitle, const QStrin
     printer.setDocName(documentName);
     TPrintPreview preview(printer, std::move(painter), parent);
     preview.setWindowTitle(windowTitle);
+    if (zoom) {
+        preview.preview()->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview.preview()->setZoomFactor(*zoom);
+    }
     return ModalRunner::exec(preview);
 }
 

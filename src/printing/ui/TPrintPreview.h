@@ -35,8 +35,10 @@ public:
     static QPrinter &sharedPrinter();
     // Opens a preview of the shared printer (through ModalRunner): the orientation set first
     // when given, the window titled windowTitle, the print job named documentName.
+    // A zoom factor (1 = the page's real size) replaces fitting the page into the window.
     static int run(QWidget *parent, const QString &windowTitle, const QString &documentName,
-                   std::optional<QPageLayout::Orientation> orientation, Painter painter);
+                   std::optional<QPageLayout::Orientation> orientation, Painter painter,
+                   std::optional<qreal> zoom = std::nullopt);
     static QString defaultTitle() { return QStringLiteral("Предварительный просмотр и печать"); }
 
 private:
