@@ -321,6 +321,14 @@ public:
 private:
     void label(Bytes &out, int row, int column, const QString &text, quint16 xf)
     {
+        if (text.isEmpty()) { // an empty title cell keeps its border, without an empty string
+            Bytes b;
+            b.u16(quint16(row));
+            b.u16(quint16(column));
+            b.u16(xf);
+            out.record(0x0201, b.data);
+            return;
+        }
         Bytes b;
         b.u16(quint16(row));
         b.u16(quint16(column));
