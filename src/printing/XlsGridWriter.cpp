@@ -7,7 +7,7 @@
 #include <QtEndian>
 
 // An Excel 97-2003 workbook (BIFF8 in a compound document), written by us since no maintained
-// library writes it: one sheet per grid, title rows bold and centred, numbers as NUMBER cells
+// library writes it: one sheet per grid, title rows bold and centred with their group titles merged, numbers as NUMBER cells
 // with the column's format, dates as numbers with a date format, texts in the shared string
 // table (UTF-16, so Cyrillic needs no code page), the footer row bold. A sheet holds at most
 // 65536 rows: a longer grid goes on to sheets named "... (2)", each with the title rows again.
@@ -314,11 +314,33 @@ public:
         window.u16(0);
         window.u32(0);
         out.record(0x023E, window.data);
+        mergedTitles(out, header);
         out.record(0x000A, {});
         return true;
     }
 
 private:
+    // Group titles and short titles spanning down are merged (MERGEDCELLS).
+    static void mergedTitles(Bytes &out, const ExportTable::Header &header)
+    {
+        QVector<ExportTable::HeaderCell> spans;
+        for (const ExportTable::HeaderCell &h : header.cells())
+            if (h.rowSpan > 1 || h.colSpan > 1)
+                spans.append(h);
+        for (int from = 0; from < spans.size(); from += 1024) {
+            const int n = std::min<int>(1024, spans.size() - from);
+            Bytes b;
+            b.u16(quint16(n));
+            for (int i = from; i < from + n; ++i) {
+                b.u16(quint16(spans[i].row));
+                b.u16(quint16(spans[i].row + spans[i].rowSpan - 1));
+                b.u16(quint16(spans[i].column));
+                b.u16(quint16(spans[i].column + spans[i].colSpan - 1));
+            }
+            out.record(0x00E5, b.data);
+        }
+    }
+
     void label(Bytes &out, int row, int column, const QString &text, quint16 xf)
     {
         if (text.isEmpty()) { // an empty title cell keeps its border, without an empty string

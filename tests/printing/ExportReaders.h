@@ -63,7 +63,8 @@ if kind == 'xls':
         if sh.nrows:
             xf = book.xf_list[sh.cell_xf_index(0, 0)]
             bold = book.font_list[xf.font_index].weight >= 700
-        out.append({'name': sh.name, 'rows': rows, 'bold': bold})
+        out.append({'name': sh.name, 'rows': rows, 'bold': bold,
+                    'merged': sorted('%d:%d,%d:%d' % m for m in sh.merged_cells)})
 elif kind == 'xlsx':
     import openpyxl
     book = openpyxl.load_workbook(path)

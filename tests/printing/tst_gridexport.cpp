@@ -297,6 +297,8 @@ void TestGridExport::spreadsheetsReadBack()
         QCOMPARE(sheet["name"].toString(), QString("DBGridEhExport"));
         QVERIFY(sheet["bold"].toBool()); // the title rows
     }
+    if (reader == QLatin1String("xls")) // rows first:last+1, columns first:last+1
+        QCOMPARE(sheet["merged"].toVariant().toStringList(), QStringList({"0:1,2:4", "0:2,0:1", "0:2,1:2", "0:2,4:5"}));
     if (reader == QLatin1String("xlsx"))
         QCOMPARE(sheet["freeze"].toString(), QString("A3")); // both title rows stay in view
     if (reader == QLatin1String("csv")) {
