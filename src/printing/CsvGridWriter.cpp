@@ -67,7 +67,7 @@ bool writeCsv(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
         for (int row = 0; row < rows; ++row) {
             cells.clear();
             for (int c = 0; c < columns; ++c)
-                cells.append(value(ExportTable::cell(*source, row, c), source->displayFormat(c)));
+                cells.append(value(ExportTable::cell(*source, row, c, false), source->displayFormat(c)));
             line(cells);
             if (!progress.row())
                 return false;

@@ -78,9 +78,22 @@ static Cell fromValue(const QVariant &value, const QString &text)
     return cell;
 }
 
-Cell cell(const GridSource &source, int row, int column)
+Cell cell(const GridSource &source, int row, int column, bool shownText)
 {
-    return fromValue(source.value(row, column), source.text(row, column));
+    const QVariant value = source.value(row, column);
+    bool typed = false;
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        typed = true;
+        break;
+    default:
+        break;
+    }
+    // Formatting every number costs; spreadsheets take the value itself.
+    return fromValue(value, shownText || !typed ? source.text(row, column) : QString());
 }
 
 Cell footerCell(const GridSource &source, int column)

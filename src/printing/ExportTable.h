@@ -46,7 +46,8 @@ struct Cell {
     QDateTime dateTime; // Date: the date at 00:00
     QString text;       // as shown
 };
-Cell cell(const GridSource &source, int row, int column);
+// shownText false: the shown text is fetched only for texts (numbers and dates go as values).
+Cell cell(const GridSource &source, int row, int column, bool shownText = true);
 Cell footerCell(const GridSource &source, int column);
 
 // Decimals of a display format's first section ("### ##0.00" → 2), -1 when it has no format.

@@ -296,7 +296,7 @@ public:
         int line = header.rowCount();
         for (int row = part.firstRow; row < part.firstRow + part.rows; ++row, ++line) {
             for (int c = 0; c < columns; ++c)
-                cell(out, line, c, ExportTable::cell(source, row, c), source.displayFormat(c), false);
+                cell(out, line, c, ExportTable::cell(source, row, c, false), source.displayFormat(c), false);
             if (!progress.row())
                 return false;
         }

@@ -127,7 +127,7 @@ bool writeXlsx(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         const int rows = source.rowCount();
         for (int row = 0; row < rows; ++row, ++line) {
             for (int c = 0; c < columns; ++c)
-                writeCell(sheet, line, c, ExportTable::cell(source, row, c), source.displayFormat(c), false, formats);
+                writeCell(sheet, line, c, ExportTable::cell(source, row, c, false), source.displayFormat(c), false, formats);
             if (!progress.row()) {
                 ok = false;
                 break;
