@@ -45,6 +45,7 @@ private:
     };
     QList<Shown> m_dialogs;
     QString m_answer; // the file chosen; empty = the dialog is cancelled
+    int m_filter = -1; // the file type chosen, -1 = left as it is
     QTemporaryDir m_dir;
     QTemporaryDir m_elsewhere;
 };
@@ -64,6 +65,7 @@ void TestGridExportAction::init()
     m_messages = std::make_unique<ScriptedMessages>();
     m_dialogs.clear();
     m_answer.clear();
+    m_filter = -1;
     ModalRunner::setHook([this](QDialog &dialog) {
         auto *files = qobject_cast<QFileDialog *>(&dialog);
         if (!files)
@@ -73,6 +75,11 @@ void TestGridExportAction::init()
         QDir::setCurrent(m_elsewhere.path()); // as choosing a folder in the dialog may do
         if (m_answer.isEmpty())
             return int(QDialog::Rejected);
+        if (m_filter >= 0) {
+            const QString filter = files->nameFilters().value(m_filter);
+            files->selectNameFilter(filter);
+            emit files->filterSelected(filter);
+        }
         files->selectFile(m_answer);
         return int(QDialog::Accepted);
     });
@@ -110,12 +117,14 @@ void TestGridExportAction::focusedGridSavedByExtension_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written"); // empty: nothing
     QTest::addColumn<QString>("reader");
-    QTest::newRow("xls") << "report.xls" << "report.xls" << "xls";
-    QTest::newRow("XLSX") << "REPORT.XLSX" << "REPORT.XLSX" << "xlsx";
-    QTest::newRow("csv") << "report.csv" << "report.csv" << "csv";
-    QTest::newRow("no extension") << "report" << "report.HTM" << "html";
-    QTest::newRow("html") << "report.html" << "" << "";
-    QTest::newRow("doc") << "report.doc" << "" << "";
+    QTest::addColumn<int>("filter");
+    QTest::newRow("xls") << "report.xls" << "report.xls" << "xls" << -1;
+    QTest::newRow("XLSX") << "REPORT.XLSX" << "REPORT.XLSX" << "xlsx" << -1;
+    QTest::newRow("csv") << "report.csv" << "report.csv" << "csv" << -1;
+    QTest::newRow("no extension") << "report" << "report.HTM" << "html" << -1;
+    QTest::newRow("no extension, Excel chosen") << "report" << "report.XLS" << "xls" << 3;
+    QTest::newRow("html") << "report.html" << "" << "" << -1;
+    QTest::newRow("doc") << "report.doc" << "" << "" << -1;
 }
 
 void TestGridExportAction::focusedGridSavedByExtension()
@@ -123,6 +132,8 @@ void TestGridExportAction::focusedGridSavedByExtension()
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(QString, reader);
+    QFETCH(int, filter);
+    m_filter = filter;
     const QString before = QDir::currentPath();
     QTemporaryDir dir;
     m_answer = dir.filePath(answer);

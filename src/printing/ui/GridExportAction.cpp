@@ -65,6 +65,7 @@ void ExportGridToFile(DataGrid &grid, QWidget *parent)
     dialog.setObjectName(QStringLiteral("SaveDialogEhExport"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails); // the descriptions as they are, without our patterns
     dialog.setNameFilters(exportFilters());
     dialog.setDefaultSuffix(QStringLiteral("HTM"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
