@@ -84,11 +84,14 @@ void ExportGridToFile(DataGrid &grid, QWidget *parent)
         return;
 
     const DataGridSource source(grid);
-    WorkProgressWindow progress(parent, QStringLiteral("Сохранение таблицы..."));
     QString error;
     bool cancelled = false;
-    if (!GridExport::save(source, fileName, format, pdfOptions(source), progress.callback(), &error, &cancelled)
-        && !cancelled)
+    bool saved = false;
+    {
+        WorkProgressWindow progress(parent, QStringLiteral("Сохранение таблицы..."));
+        saved = GridExport::save(source, fileName, format, pdfOptions(source), progress.callback(), &error, &cancelled);
+    } // the progress window is gone before a message shows
+    if (!saved && !cancelled)
         Messages().error(error.isEmpty() ? QStringLiteral("Не удалось записать файл %1.").arg(fileName) : error);
 }
 
