@@ -4,9 +4,8 @@
 #include "GridWriters.h"
 
 #include <QDir>
-#include <QSaveFile>
-
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace GridExport {
 

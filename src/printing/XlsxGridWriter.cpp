@@ -114,6 +114,12 @@ bool writeXlsx(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
     for (int i = 0; i < sheets.size() && ok; ++i) {
         const GridSource &source = *sheets[i];
         lxw_worksheet *sheet = workbook_add_worksheet(book, names[i].toUtf8().constData());
+        if (!sheet) {
+            workbook_close(book);
+            if (error)
+                *error = QStringLiteral("Недопустимое имя листа Excel: %1").arg(names[i]);
+            return false;
+        }
         const int columns = source.columnCount();
         for (int c = 0; c < columns; ++c)
             worksheet_set_column(sheet, c, c, std::max(4.0, source.width(c) / 7.0), nullptr);

@@ -70,19 +70,30 @@ const QString Sql = QStringLiteral(
     "SELECT 1 AS N, 'Хлебокомбинат \"Колобра\" <1>' AS NAME, CAST(1234567.89 AS DOUBLE) AS PAY_SUM, "
     "DATE '2026-12-01' AS DAY, 'текст; с \"кавычками\"' AS NOTE "
     "UNION ALL SELECT 2, 'Филиал №2', -250.5, DATE '2026-12-02', NULL "
-    "UNION ALL SELECT 3, 'Latin & Co', 0.1, DATE '2026-12-03', 'строка' "
+    "UNION ALL SELECT 3, 'Latin & Co {a\\\\b}', 0.1, DATE '2026-12-03', 'строка' "
     "UNION ALL SELECT 4, 'Ёлка', 98765432101.25, NULL, 'x'");
+
+GridColumnDef column(const char *field, const char *title, int width, const char *format = "")
+{
+    GridColumnDef c;
+    c.field = QString::fromUtf8(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.displayFormat = QString::fromUtf8(format);
+    return c;
+}
 
 QVector<GridColumnDef> fixtureColumns()
 {
-    GridColumnDef n{.field = "N", .title = "№", .width = 40};
+    GridColumnDef n = column("N", "№", 40);
     n.footer = GridColumnDef::Footer::StaticText;
     n.footerText = QStringLiteral("Итого");
-    GridColumnDef sum{.field = "PAY_SUM", .title = "Платеж|Сумма", .width = 120, .displayFormat = "### ### ##0.00"};
+    GridColumnDef sum = column("PAY_SUM", "Платеж|Сумма", 120, "### ### ##0.00");
     sum.footer = GridColumnDef::Footer::Sum;
-    return {n, {.field = "NAME", .title = "Подразделение", .width = 200}, sum,
-            {.field = "DAY", .title = "Платеж|Дата", .width = 80}, {.field = "HIDDEN", .visible = false},
-            {.field = "NOTE", .title = "Примечание", .width = 160}};
+    GridColumnDef hidden = column("HIDDEN", "Скрытый", 50);
+    hidden.visible = false;
+    return {n, column("NAME", "Подразделение", 200), sum, column("DAY", "Платеж|Дата", 80), hidden,
+            column("NOTE", "Примечание", 160)};
 }
 
 // The fixture as a spreadsheet holds it: title rows, the rows as values, the footer.
@@ -94,7 +105,7 @@ QVector<Row> expectedValues()
         {null, null, "Сумма", "Дата", null},
         {1.0, "Хлебокомбинат \"Колобра\" <1>", 1234567.89, "D:2026-12-01", "текст; с \"кавычками\""},
         {2.0, "Филиал №2", -250.5, "D:2026-12-02", null},
-        {3.0, "Latin & Co", 0.1, "D:2026-12-03", "строка"},
+        {3.0, "Latin & Co {a\\b}", 0.1, "D:2026-12-03", "строка"},
         {4.0, "Ёлка", 98765432101.25, null, "x"},
         {"Итого", null, 98766666418.74, null, null},
     };
@@ -106,7 +117,7 @@ QVector<Row> expectedTexts()
     return {
         {"1", "Хлебокомбинат \"Колобра\" <1>", "1 234 567.89", "01.12.2026", "текст; с \"кавычками\""},
         {"2", "Филиал №2", "-250.50", "02.12.2026", ""},
-        {"3", "Latin & Co", "0.10", "03.12.2026", "строка"},
+        {"3", "Latin & Co {a\\b}", "0.10", "03.12.2026", "строка"},
         {"4", "Ёлка", "98 765 432 101.25", "", "x"},
         {"Итого", "", "98 766 666 418.74", "", ""},
     };
