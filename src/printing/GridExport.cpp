@@ -124,6 +124,11 @@ bool saveSheets(const QVector<const GridSource *> &sheets, const QString &fileNa
 {
     if (cancelled)
         *cancelled = false;
+    if (sheets.isEmpty() || sheets.contains(nullptr)) { // a workbook needs a sheet
+        if (error)
+            *error = QStringLiteral("Нет таблиц для сохранения.");
+        return false;
+    }
     if (format == ExportFormat::Pdf) {
         QVector<GridPrintJob> jobs;
         for (const GridSource *s : sheets)

@@ -502,6 +502,9 @@ void TestGridExport::writeFailureIsReported()
     QVERIFY2(error.contains(QStringLiteral("report.xls")), qPrintable(error));
     QVERIFY(!GridExport::save(*m_source, m_dir.filePath("r.doc"), ExportFormat::None, {}, {}, &error));
     QVERIFY(!QFile::exists(m_dir.filePath("r.doc")));
+    QVERIFY(!GridExport::saveSheets({}, m_dir.filePath("none.xls"), ExportFormat::Xls, {}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(m_dir.filePath("none.xls")));
 }
 
 QTEST_GUILESS_MAIN(TestGridExport)
