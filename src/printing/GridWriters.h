@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ExportTable.h"
+
+#include <QVector>
+
+class QIODevice;
+
+// The file formats of the grid export. Each writes the grids one after another (the
+// spreadsheets one sheet per grid) to an open device: the title rows, every row, the footer row.
+// False when the progress asked to stop or the format cannot hold the grids (error says why).
+namespace GridWriters {
+using Sheets = QVector<const GridSource *>;
+
+bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+bool writeText(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+bool writeCsv(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+bool writeRtf(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+bool writeXls(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+bool writeXlsx(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+
+// Sheet names of a workbook: the names wanted made valid (at most 31 characters, none of
+// []:*?/\, not empty) and unique without regard to case.
+QStringList uniqueSheetNames(const QStringList &wanted);
+QStringList sheetNames(const Sheets &sheets); // after the grids' names
+} // namespace GridWriters

@@ -1,0 +1,103 @@
+#include "GridWriters.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+// An HTML table per grid: the title rows with their spans, the rows as shown, the footer row.
+// Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such.
+namespace GridWriters {
+
+namespace {
+QString escaped(const QString &text)
+{
+    QString s = text.toHtmlEscaped();
+    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return s;
+}
+
+QString sdAttributes(double value, const QString &format, const char *language = "1033")
+{
+    // LibreOffice's own form: the value, and "language;0;format" ("1033;" for General).
+    const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const QString lang = QLatin1String(language);
+    const QString sdnum = format == QLatin1String("General") ? lang + QLatin1Char(';') : lang + QStringLiteral(";0;") + format;
+    return QStringLiteral(" sdval=\"%1\" sdnum=\"%2\"").arg(number, sdnum);
+}
+
+QString dataCell(const ExportTable::Cell &cell, const QString &format, const char *tag)
+{
+    QString attrs;
+    double serial = 0;
+    if (cell.kind == ExportTable::Cell::Kind::Number) {
+        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::spreadsheetFormat(format));
+    } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
+               && ExportTable::serialDate(cell.dateTime, &serial)) {
+        attrs = sdAttributes(serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
+                                                                                : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
+                             "1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
+    }
+    return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), attrs, escaped(cell.text));
+}
+} // namespace
+
+bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
+{
+    QString buf;
+    auto flush = [&](bool force) {
+        if (force || buf.size() > 32768) {
+            out.write(buf.toUtf8());
+            buf.clear();
+        }
+    };
+    const QString title = sheets.isEmpty() ? QString() : sheets.first()->name();
+    buf += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<title>")
+        + title.toHtmlEscaped()
+        + QStringLiteral("</title>\n<style>table{border-collapse:collapse;margin-bottom:1em}"
+                         "td,th{border:1px solid #808080;padding:1px 4px;font:10pt Arial,sans-serif}"
+                         "th{background:#e0e0e0}tr.footer td{font-weight:bold;background:#ffffc0}</style>\n"
+                         "</head>\n<body>\n");
+    for (const GridSource *source : sheets) {
+        const int columns = source->columnCount();
+        buf += QStringLiteral("<table>\n<thead>\n");
+        const ExportTable::Header header(*source);
+        int next = 0;
+        for (int r = 0; r < header.rowCount(); ++r) {
+            buf += QStringLiteral("<tr>");
+            for (; next < header.cells().size() && header.cells()[next].row == r; ++next) {
+                const ExportTable::HeaderCell &h = header.cells()[next];
+                buf += QStringLiteral("<th");
+                if (h.colSpan > 1)
+                    buf += QStringLiteral(" colspan=\"%1\"").arg(h.colSpan);
+                if (h.rowSpan > 1)
+                    buf += QStringLiteral(" rowspan=\"%1\"").arg(h.rowSpan);
+                buf += QLatin1Char('>') + escaped(h.text) + QStringLiteral("</th>");
+            }
+            buf += QStringLiteral("</tr>\n");
+        }
+        buf += QStringLiteral("</thead>\n<tbody>\n");
+        const int rows = source->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            buf += QStringLiteral("<tr>");
+            for (int c = 0; c < columns; ++c)
+                buf += dataCell(ExportTable::cell(*source, row, c), source->displayFormat(c), "td");
+            buf += QStringLiteral("</tr>\n");
+            flush(false);
+            if (!progress.row())
+                return false;
+        }
+        if (source->hasFooter()) { // a last row of the body: readers drop a <tfoot>
+            buf += QStringLiteral("<tr class=\"footer\">");
+            for (int c = 0; c < columns; ++c)
+                buf += dataCell(ExportTable::footerCell(*source, c), source->displayFormat(c), "td");
+            buf += QStringLiteral("</tr>\n");
+        }
+        buf += QStringLiteral("</tbody>\n");
+        buf += QStringLiteral("</table>\n");
+    }
+    buf += QStringLiteral("</body>\n</html>\n");
+    flush(true);
+    return progress.report();
+}
+
+} // namespace GridWriters

@@ -1,0 +1,511 @@
+#include "ExportReaders.h"
+#include "TestDb.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "printing/DataSetGridSource.h"
+#include "printing/ExportTable.h"
+#include "printing/GridExport.h"
+#include "printing/GridWriters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+using Row = QVariantList;
+
+// A grid made up in memory: many rows, two distinct texts per row (a large string table).
+class LargeSource : public GridSource
+{
+public:
+    explicit LargeSource(int rows) : m_rows(rows) {}
+    QString name() const override { return QStringLiteral("Большой"); }
+    int columnCount() const override { return 6; }
+    QString title(int c) const override
+    {
+        static const char *const t[] = {"№", "Платеж|Текст", "Платеж|Сумма", "Назначение", "Дата", "Код"};
+        return QString::fromUtf8(t[c]);
+    }
+    int width(int) const override { return 90; }
+    Qt::Alignment alignment(int c) const override { return isNumeric(c) ? Qt::AlignRight : Qt::AlignLeft; }
+    bool isNumeric(int c) const override { return c == 0 || c == 2 || c == 5; }
+    QString displayFormat(int c) const override { return c == 2 ? QStringLiteral("### ### ##0.00") : QString(); }
+    int rowCount() const override { return m_rows; }
+    QString text(int row, int c) const override { return value(row, c).toString(); }
+    QVariant value(int row, int c) const override
+    {
+        switch (c) {
+        case 0:
+            return qint64(row + 1);
+        case 1:
+            return QStringLiteral("Строка №%1 — платеж").arg(row + 1);
+        case 2:
+            return row * 1.25 - 1000;
+        case 3:
+            return QStringLiteral("Оплата по счету %1 от поставщика «Колобра»").arg(row * 7);
+        case 4:
+            return QDate(2026, 1, 1).addDays(row % 365);
+        default:
+            return qint64(row % 97);
+        }
+    }
+    bool hasFooter() const override { return true; }
+    QString footerText(int c) const override { return footerValue(c).toString(); }
+    QVariant footerValue(int c) const override
+    {
+        if (c == 0)
+            return QStringLiteral("Итого");
+        if (c == 2)
+            return 1.25 * (double(m_rows) * (m_rows - 1) / 2) - 1000.0 * m_rows;
+        return QVariant();
+    }
+
+private:
+    int m_rows;
+};
+
+const QString Sql = QStringLiteral(
+    "SELECT 1 AS N, 'Хлебокомбинат \"Колобра\" <1>' AS NAME, CAST(1234567.89 AS DOUBLE) AS PAY_SUM, "
+    "DATE '2026-12-01' AS DAY, 'текст; с \"кавычками\"' AS NOTE "
+    "UNION ALL SELECT 2, 'Филиал №2', -250.5, DATE '2026-12-02', NULL "
+    "UNION ALL SELECT 3, 'Latin & Co {a\\\\b}', 0.1, DATE '2026-12-03', 'строка' "
+    "UNION ALL SELECT 4, 'Ёлка', 98765432101.25, NULL, 'x'");
+
+GridColumnDef column(const char *field, const char *title, int width, const char *format = "")
+{
+    GridColumnDef c;
+    c.field = QString::fromUtf8(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.displayFormat = QString::fromUtf8(format);
+    return c;
+}
+
+QVector<GridColumnDef> fixtureColumns()
+{
+    GridColumnDef n = column("N", "№", 40);
+    n.footer = GridColumnDef::Footer::StaticText;
+    n.footerText = QStringLiteral("Итого");
+    GridColumnDef sum = column("PAY_SUM", "Платеж|Сумма", 120, "### ### ##0.00");
+    sum.footer = GridColumnDef::Footer::Sum;
+    GridColumnDef hidden = column("HIDDEN", "Скрытый", 50);
+    hidden.visible = false;
+    return {n, column("NAME", "Подразделение", 200), sum, column("DAY", "Платеж|Дата", 80), hidden,
+            column("NOTE", "Примечание", 160)};
+}
+
+// The fixture as a spreadsheet holds it: title rows, the rows as values, the footer.
+QVector<Row> expectedValues()
+{
+    const QVariant null;
+    return {
+        {"№", "Подразделение", "Платеж", null, "Примечание"},
+        {null, null, "Сумма", "Дата", null},
+        {1.0, "Хлебокомбинат \"Колобра\" <1>", 1234567.89, "D:2026-12-01", "текст; с \"кавычками\""},
+        {2.0, "Филиал №2", -250.5, "D:2026-12-02", null},
+        {3.0, "Latin & Co {a\\b}", 0.1, "D:2026-12-03", "строка"},
+        {4.0, "Ёлка", 98765432101.25, null, "x"},
+        {"Итого", null, 98766666418.74, null, null},
+    };
+}
+
+// ... and as it is shown.
+QVector<Row> expectedTexts()
+{
+    return {
+        {"1", "Хлебокомбинат \"Колобра\" <1>", "1 234 567.89", "01.12.2026", "текст; с \"кавычками\""},
+        {"2", "Филиал №2", "-250.50", "02.12.2026", ""},
+        {"3", "Latin & Co {a\\b}", "0.10", "03.12.2026", "строка"},
+        {"4", "Ёлка", "98 765 432 101.25", "", "x"},
+        {"Итого", "", "98 766 666 418.74", "", ""},
+    };
+}
+
+bool sameCell(const QVariant &actual, const QVariant &expected)
+{
+    if (expected.isNull() || (expected.typeId() == QMetaType::QString && expected.toString().isEmpty()))
+        return actual.isNull() || actual.toString().isEmpty();
+    if (expected.typeId() == QMetaType::Double) {
+        const int t = actual.typeId();
+        const bool number = t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+        return number && std::abs(actual.toDouble() - expected.toDouble()) < 1e-6;
+    }
+    return actual.typeId() == QMetaType::QString && actual.toString() == expected.toString();
+}
+
+// Compares the rows read back with the expected ones; trailing empty cells do not count.
+void compareRows(const QJsonArray &rows, const QVector<Row> &expected, int from = 0)
+{
+    QCOMPARE(rows.size() - from, expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        const QVariantList actual = rows[from + r].toArray().toVariantList();
+        for (int c = 0; c < std::max(actual.size(), expected[r].size()); ++c) {
+            const QVariant a = actual.value(c), e = expected[r].value(c);
+            if (!sameCell(a, e))
+                QFAIL(qPrintable(QStringLiteral("row %1 column %2: %3 (%4), expected %5")
+                                     .arg(r)
+                                     .arg(c)
+                                     .arg(a.toString(), a.typeName() ? a.typeName() : "null", e.toString())));
+        }
+    }
+}
+} // namespace
+
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void formatForFile_data();
+    void formatForFile();
+    void titleRowsFromLevels();
+    void spreadsheetNumbers_data();
+    void spreadsheetNumbers();
+    void spreadsheetsReadBack_data();
+    void spreadsheetsReadBack();
+    void textReadBack();
+    void htmlAndRtfOpenInLibreOffice();
+    void xlsOpensInLibreOffice();
+    void sheetsOnePerGrid_data();
+    void sheetsOnePerGrid();
+    void largeXlsSplitsAndReadsBack();
+    void cancelKeepsOlderFile_data();
+    void cancelKeepsOlderFile();
+    void writeFailureIsReported();
+
+private:
+    QString write(const QString &name, const GridSource &source);
+
+    Connection m_connection;
+    std::unique_ptr<DataSet> m_data;
+    std::unique_ptr<DataSetGridSource> m_source;
+    QTemporaryDir m_dir;
+};
+
+void TestGridExport::initTestCase()
+{
+    TestDb::connect(m_connection, TestDb::demoDatabase());
+    m_data = std::make_unique<DataSet>(&m_connection, QStringLiteral("DataSetExport"));
+    m_data->setCommandText(Sql);
+    m_data->open();
+    QCOMPARE(m_data->rowCount(), 4);
+    m_source = std::make_unique<DataSetGridSource>(QStringLiteral("DBGridEhExport"), *m_data, fixtureColumns());
+    QVERIFY(m_dir.isValid());
+    if (qEnvironmentVariableIsSet("QUILLARY_KEEP_EXPORTS")) { // to look at the files
+        m_dir.setAutoRemove(false);
+        qInfo() << "exports in" << m_dir.path();
+    }
+}
+
+QString TestGridExport::write(const QString &name, const GridSource &source)
+{
+    const QString path = m_dir.filePath(name);
+    QString error;
+    bool cancelled = true;
+    if (!GridExport::save(source, path, GridExport::formatForFile(path), GridPrintOptions(), {}, &error, &cancelled)) {
+        qWarning() << "save failed:" << error;
+        return QString();
+    }
+    return cancelled ? QString() : path;
+}
+
+void TestGridExport::formatForFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::newRow("htm") << "a/report.htm" << int(ExportFormat::Html);
+    QTest::newRow("HTM") << "REPORT.HTM" << int(ExportFormat::Html);
+    QTest::newRow("txt") << "r.Txt" << int(ExportFormat::Text);
+    QTest::newRow("rtf") << "r.rtf" << int(ExportFormat::Rtf);
+    QTest::newRow("xls") << "report.xls" << int(ExportFormat::Xls);
+    QTest::newRow("xlsx") << "report.XLSX" << int(ExportFormat::Xlsx);
+    QTest::newRow("csv") << "r.csv" << int(ExportFormat::Csv);
+    QTest::newRow("pdf") << "r.pdf" << int(ExportFormat::Pdf);
+    QTest::newRow("html") << "report.html" << int(ExportFormat::None);
+    QTest::newRow("none") << "report" << int(ExportFormat::None);
+    QTest::newRow("xls.bak") << "report.xls.bak" << int(ExportFormat::None);
+}
+
+void TestGridExport::formatForFile()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QCOMPARE(int(GridExport::formatForFile(file)), format);
+}
+
+void TestGridExport::titleRowsFromLevels()
+{
+    // Group titles span the columns that share them; shorter titles span down.
+    class Titles : public LargeSource
+    {
+    public:
+        Titles() : LargeSource(0) {}
+        int columnCount() const override { return 5; }
+        QString title(int c) const override
+        {
+            static const char *const t[] = {"A", "B|C|D", "B|C|E", "B|F", "G|C|D"};
+            return QString::fromUtf8(t[c]);
+        }
+    } titles;
+    const ExportTable::Header header(titles);
+    QCOMPARE(header.rowCount(), 3);
+    QStringList cells;
+    for (const ExportTable::HeaderCell &h : header.cells())
+        cells << QStringLiteral("%1@%2,%3:%4x%5").arg(h.text).arg(h.row).arg(h.column).arg(h.rowSpan).arg(h.colSpan);
+    QCOMPARE(cells, QStringList({"A@0,0:3x1", "B@0,1:1x3", "G@0,4:1x1", "C@1,1:1x2", "F@1,3:2x1", "C@1,4:1x1",
+                                 "D@2,1:1x1", "E@2,2:1x1", "D@2,4:1x1"}));
+    QCOMPARE(header.text(0, 2), QString());
+    QCOMPARE(header.text(1, 2), QString());
+    QCOMPARE(header.text(2, 2), QString("E"));
+}
+
+void TestGridExport::spreadsheetNumbers_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("spreadsheet");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("money") << "### ### ##0.00" << -1234567.8 << "#,##0.00" << "-1234567,80";
+    QTest::newRow("whole") << "### ### ### ##0" << 98765432101.0 << "#,##0" << "98765432101";
+    QTest::newRow("one decimal") << "########0.0" << 0.05 << "0.0" << "0,1";
+    QTest::newRow("sections") << "### ### ##0.00;### ### ##0.00; " << -0.001 << "#,##0.00" << "0,00";
+    QTest::newRow("none") << "" << 0.1 << "General" << "0,1";
+    QTest::newRow("none big") << "" << 98765432101.25 << "General" << "98765432101,25";
+}
+
+void TestGridExport::spreadsheetNumbers()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, spreadsheet);
+    QFETCH(QString, plain);
+    QCOMPARE(ExportTable::spreadsheetFormat(format), spreadsheet);
+    QCOMPARE(ExportTable::plainNumber(value, format, QLatin1Char(',')), plain);
+}
+
+void TestGridExport::spreadsheetsReadBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("xls") << "fixture.xls" << "xls";
+    QTest::newRow("xlsx") << "fixture.xlsx" << "xlsx";
+    QTest::newRow("csv") << "fixture.csv" << "csv";
+}
+
+void TestGridExport::spreadsheetsReadBack()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reader);
+    const QString path = write(file, *m_source);
+    QVERIFY(!path.isEmpty());
+    const QJsonArray sheets = ExportReaders::read(reader, path);
+    QCOMPARE(sheets.size(), 1);
+    const QJsonObject sheet = sheets[0].toObject();
+    compareRows(sheet["rows"].toArray(), expectedValues());
+    if (reader != QLatin1String("csv")) {
+        QCOMPARE(sheet["name"].toString(), QString("DBGridEhExport"));
+        QVERIFY(sheet["bold"].toBool()); // the title rows
+    }
+    if (reader == QLatin1String("xls")) // rows first:last+1, columns first:last+1
+        QCOMPARE(sheet["merged"].toVariant().toStringList(), QStringList({"0:1,2:4", "0:2,0:1", "0:2,1:2", "0:2,4:5"}));
+    if (reader == QLatin1String("xlsx"))
+        QCOMPARE(sheet["freeze"].toString(), QString("A3")); // both title rows stay in view
+    if (reader == QLatin1String("csv")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("\xEF\xBB\xBF\xE2\x84\x96;")); // BOM, then "№;"
+    }
+}
+
+void TestGridExport::textReadBack()
+{
+    const QString path = write(QStringLiteral("fixture.txt"), *m_source);
+    QVERIFY(!path.isEmpty());
+    const QJsonArray rows = ExportReaders::read(QStringLiteral("txt"), path)[0].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 7);
+    compareRows(rows, expectedValues().mid(0, 2) + expectedTexts());
+}
+
+void TestGridExport::htmlAndRtfOpenInLibreOffice()
+{
+    const QString htm = write(QStringLiteral("fixture.htm"), *m_source);
+    const QString rtf = write(QStringLiteral("fixture.rtf"), *m_source);
+    QVERIFY(!htm.isEmpty() && !rtf.isEmpty());
+    QTemporaryDir out;
+    // The HTML table opened by Calc: numbers are numbers, dates dates.
+    QVERIFY(ExportReaders::convert({htm}, QStringLiteral("xlsx"), out.path(), QStringLiteral("HTML (StarCalc)")));
+    const QJsonArray calc = ExportReaders::read(QStringLiteral("xlsx"), out.filePath(QStringLiteral("fixture.xlsx")));
+    QCOMPARE(calc.size(), 1);
+    compareRows(calc[0].toObject()["rows"].toArray(), expectedValues());
+    // The RTF table opened by Writer, saved as HTML: one table row per grid row.
+    QVERIFY(ExportReaders::convert({rtf}, QStringLiteral("html:HTML (StarWriter)"), out.path()));
+    const QJsonArray writer = ExportReaders::read(QStringLiteral("html"), out.filePath(QStringLiteral("fixture.html")));
+    QCOMPARE(writer.size(), 1);
+    const QJsonArray rows = writer[0].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 7);
+    QStringList titles;
+    for (int r = 0; r < 2; ++r)
+        for (const QJsonValue &v : rows[r].toArray())
+            titles << v.toString();
+    titles.removeAll(QString());
+    QCOMPARE(titles, QStringList({"№", "Подразделение", "Платеж", "Примечание", "Сумма", "Дата"}));
+    compareRows(rows, expectedTexts(), 2);
+}
+
+void TestGridExport::xlsOpensInLibreOffice()
+{
+    const QString xls = write(QStringLiteral("calc.xls"), *m_source);
+    QVERIFY(!xls.isEmpty());
+    QTemporaryDir out;
+    QVERIFY(ExportReaders::convert({xls}, QStringLiteral("xlsx"), out.path()));
+    const QJsonArray sheets = ExportReaders::read(QStringLiteral("xlsx"), out.filePath(QStringLiteral("calc.xlsx")));
+    QCOMPARE(sheets.size(), 1);
+    compareRows(sheets[0].toObject()["rows"].toArray(), expectedValues());
+    QVERIFY(sheets[0].toObject()["bold"].toBool());
+}
+
+void TestGridExport::sheetsOnePerGrid_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xls") << "two.xls";
+    QTest::newRow("xlsx") << "two.xlsx";
+}
+
+void TestGridExport::sheetsOnePerGrid()
+{
+    QFETCH(QString, file);
+    const LargeSource small(3);
+    const QString path = m_dir.filePath(file);
+    QString error;
+    QVERIFY2(GridExport::saveSheets({m_source.get(), &small, m_source.get()}, path, GridExport::formatForFile(path),
+                                    {}, &error),
+             qPrintable(error));
+    const QJsonArray sheets = ExportReaders::read(QFileInfo(path).suffix(), path);
+    QCOMPARE(sheets.size(), 3);
+    QCOMPARE(sheets[0].toObject()["name"].toString(), QString("DBGridEhExport"));
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QString("Большой"));
+    QCOMPARE(sheets[2].toObject()["name"].toString(), QString("DBGridEhExport (2)"));
+    compareRows(sheets[0].toObject()["rows"].toArray(), expectedValues());
+    compareRows(sheets[2].toObject()["rows"].toArray(), expectedValues());
+    const QJsonArray rows = sheets[1].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 2 + 3 + 1);
+    QCOMPARE(rows[4].toArray()[1].toString(), QString("Строка №3 — платеж"));
+    QCOMPARE(rows[4].toArray()[4].toString(), QString("D:2026-01-03"));
+}
+
+void TestGridExport::largeXlsSplitsAndReadsBack()
+{
+    // 70 000 rows: more than a sheet holds, a string table of many CONTINUE records, and a file
+    // whose FAT needs more than the header's 109 sectors (the DIFAT).
+    const int n = 70000;
+    const LargeSource large(n);
+    const QString path = write(QStringLiteral("large.xls"), large);
+    QVERIFY(!path.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(512);
+    QVERIFY(qFromLittleEndian<quint32>(head.constData() + 44) > 109); // FAT sectors
+    QVERIFY(qFromLittleEndian<quint32>(head.constData() + 72) > 0);   // DIFAT sectors
+    f.close();
+
+    const QJsonArray sheets = ExportReaders::read(QStringLiteral("xls"), path);
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()["name"].toString(), QString("Большой"));
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QString("Большой (2)"));
+    const QJsonArray first = sheets[0].toObject()["rows"].toArray();
+    const QJsonArray second = sheets[1].toObject()["rows"].toArray();
+    QCOMPARE(first.size(), 65536);
+    const int onFirst = 65536 - 2;
+    QCOMPARE(second.size(), 2 + (n - onFirst) + 1);
+    QCOMPARE(second[1].toArray()[1].toString(), QString("Текст")); // the title rows again
+    auto check = [&](int row) {
+        const QJsonArray r = row < onFirst ? first[row + 2].toArray() : second[row - onFirst + 2].toArray();
+        for (int c = 0; c < large.columnCount(); ++c) {
+            const QVariant v = large.value(row, c);
+            QVariant want = v;
+            if (v.typeId() == QMetaType::QDate)
+                want = "D:" + v.toDate().toString(Qt::ISODate);
+            else if (v.typeId() != QMetaType::QString)
+                want = v.toDouble();
+            if (!sameCell(r[c].toVariant(), want))
+                return false;
+        }
+        return true;
+    };
+    for (int row = 0; row < n; ++row)
+        if (!check(row))
+            QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(row)));
+    const QVariantList footer = second.last().toArray().toVariantList();
+    QCOMPARE(footer.value(0).toString(), QString("Итого"));
+    QCOMPARE(footer.value(2).toDouble(), large.footerValue(2).toDouble());
+}
+
+void TestGridExport::cancelKeepsOlderFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    for (const char *s : {"htm", "txt", "rtf", "xls", "xlsx", "csv"})
+        QTest::newRow(s) << s;
+}
+
+void TestGridExport::cancelKeepsOlderFile()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const LargeSource source(3000);
+    const QString older = dir.filePath("older." + suffix);
+    {
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    const QString fresh = dir.filePath("fresh." + suffix);
+    qint64 asked = 0;
+    const WorkProgress stopHalfway = [&](qint64 done, qint64 total) {
+        ++asked;
+        return done < total / 2;
+    };
+    for (const QString &path : {older, fresh}) {
+        QString error = "x";
+        bool cancelled = false;
+        QVERIFY(!GridExport::save(source, path, GridExport::formatForFile(path), {}, stopHalfway, &error, &cancelled));
+        QVERIFY(cancelled);
+        QVERIFY(error.isEmpty());
+    }
+    QVERIFY(asked > 2);
+    QVERIFY(!QFile::exists(fresh));
+    QFile f(older);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"older." + suffix});
+
+    // Not cancelled, the progress has seen every row.
+    qint64 last = -1, total = -1;
+    QVERIFY(GridExport::save(source, fresh, GridExport::formatForFile(fresh), {},
+                             [&](qint64 done, qint64 all) {
+                                 last = done;
+                                 total = all;
+                                 return true;
+                             }));
+    QCOMPARE(total, 3000);
+    QCOMPARE(last, 3000);
+}
+
+void TestGridExport::writeFailureIsReported()
+{
+    const QString path = m_dir.filePath(QStringLiteral("missing/folder/report.xls"));
+    QString error;
+    bool cancelled = true;
+    QVERIFY(!GridExport::save(*m_source, path, ExportFormat::Xls, {}, {}, &error, &cancelled));
+    QVERIFY(!cancelled);
+    QVERIFY2(error.contains(QStringLiteral("report.xls")), qPrintable(error));
+    QVERIFY(!GridExport::save(*m_source, m_dir.filePath("r.doc"), ExportFormat::None, {}, {}, &error));
+    QVERIFY(!QFile::exists(m_dir.filePath("r.doc")));
+    QVERIFY(!GridExport::saveSheets({}, m_dir.filePath("none.xls"), ExportFormat::Xls, {}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(m_dir.filePath("none.xls")));
+}
+
+QTEST_GUILESS_MAIN(TestGridExport)
+#include "tst_gridexport.moc"
