@@ -3,6 +3,7 @@
 #include "GridPageLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -163,6 +164,12 @@ bool GridPrinter::printToPdf(const QVector<GridPrintJob> &jobs, const QString &f
 {
     if (error)
         error->clear();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Fonts and painting need the GUI application object (the offscreen platform will do).
+        if (error)
+            *error = QStringLiteral("Печать в PDF недоступна без графической подсистемы.");
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

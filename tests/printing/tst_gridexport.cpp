@@ -1,4 +1,5 @@
 #include "ExportReaders.h"
+#include "PdfText.h"
 #include "TestDb.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
@@ -166,6 +167,7 @@ private slots:
     void spreadsheetsReadBack_data();
     void spreadsheetsReadBack();
     void textReadBack();
+    void pdfReadBack();
     void htmlAndRtfOpenInLibreOffice();
     void xlsOpensInLibreOffice();
     void sheetsOnePerGrid_data();
@@ -326,6 +328,16 @@ void TestGridExport::textReadBack()
     const QJsonArray rows = ExportReaders::read(QStringLiteral("txt"), path)[0].toObject()["rows"].toArray();
     QCOMPARE(rows.size(), 7);
     compareRows(rows, expectedValues().mid(0, 2) + expectedTexts());
+}
+
+void TestGridExport::pdfReadBack()
+{
+    const QString path = write(QStringLiteral("fixture.pdf"), *m_source);
+    QVERIFY(!path.isEmpty());
+    const QString text = squeezed(pdfText(path));
+    for (const char *shown : {"Хлебокомбинат \"Колобра\" <1>", "1 234 567.89", "Филиал №2", "-250.50", "01.12.2026",
+                              "Latin & Co {a\\b}", "Ёлка", "98 765 432 101.25"})
+        QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
 }
 
 void TestGridExport::htmlAndRtfOpenInLibreOffice()
@@ -507,5 +519,5 @@ void TestGridExport::writeFailureIsReported()
     QVERIFY(!QFile::exists(m_dir.filePath("none.xls")));
 }
 
-QTEST_GUILESS_MAIN(TestGridExport)
+QTEST_MAIN(TestGridExport)
 #include "tst_gridexport.moc"
