@@ -75,7 +75,7 @@ bool BatchArgs::single(const QString &option, bool required, QString *value, QSt
 
 QDate BatchArgs::parseDate(const QString &text)
 {
-    for (const char *format : {"dd.MM.yyyy", "yyyy-MM-dd"}) {
+    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
         if (d.isValid())
             return d;

@@ -41,16 +41,21 @@ Connection &BatchSession::connection()
 
 void BatchSession::login(const QString &userName, const QString &password)
 {
+    // The program's login step by step, all but the clock: a job on a server must not set the
+    // machine's clock, so its records are stamped with the server's time, as after a refused sync.
     LoginService login(*m_dataModule, m_session, localIniPath(), WorkstationClock::system());
-    LoginService::Steps steps;
-    steps.branchListsOpened = [this] {
-        const BranchLists lists = BranchLists::build(m_dataModule->SQLClientDataSetPlantList(),
-                                                     m_session.AllUnitsCaption, m_session.settings.MainOKPO);
-        m_session.PlantPrefixList = lists.prefixes;
-        m_session.PlantOkpoList = lists.okpos;
-    };
-    if (login.run(userName, password, steps) == LoginService::Outcome::ConnectFailed)
+    LoginService::clearAccess(m_session);
+    if (!login.connect(userName, password))
         throw BatchError(BatchError::Login, LoginService::connectFailedText());
+    login.openPlantList();
+    const BranchLists lists = BranchLists::build(m_dataModule->SQLClientDataSetPlantList(), m_session.AllUnitsCaption,
+                                                 m_session.settings.MainOKPO);
+    m_session.PlantPrefixList = lists.prefixes;
+    m_session.PlantOkpoList = lists.okpos;
+    login.readAccountHolders();
+    m_session.TimeSyncFailed = true;
+    login.readAccessRecord();
+    login.logLogin();
 }
 
 int BatchSession::branchIndex(const QString &code) const
