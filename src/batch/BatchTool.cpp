@@ -13,6 +13,10 @@
 #include "MailReportCommand.h"
 #include "SalesCommand.h"
 #include "data/SqlError.h"
+#include "shell/LoginService.h"
+#include "shell/WorkLog.h"
+
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -111,6 +115,15 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
         progress.begin(QStringLiteral("Подключение"));
         session.login(credentials.userName, credentials.password);
         progress.finish();
+        // The session ends with its record, as closing the main window writes it.
+        const auto logExit = qScopeGuard([&session] {
+            try {
+                session.writeLog(LoginService::exitText(session.session().UserFIO), WorkLog::kindSecurity(), QDate(), 0,
+                                 QString());
+            } catch (...) {
+                // Ending never fails.
+            }
+        });
         // The login shows a failed access record read and goes on; a command needs the record.
         if (!messages.messages.shown().isEmpty())
             throw BatchError(BatchError::Login, messages.messages.lastText());

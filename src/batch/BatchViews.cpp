@@ -10,6 +10,7 @@
 #include "data/DataSet.h"
 #include "data/DayData.h"
 #include "data/FormatFloat.h"
+#include "register/CostItemCode.h"
 #include "register/MoneyMove.h"
 #include "register/PayRowDisplay.h"
 #include "register/StartMoneyPivot.h"
@@ -56,6 +57,7 @@ void dayMovement(BatchViews::Loaded &out, BatchSession &s, const BatchViews::Par
 void dayDetails(BatchViews::Loaded &out, BatchSession &s, const BatchViews::Params &p)
 {
     auto *day = own(out, new DayData(s.connection()));
+    CostItemCode::attachKindCode(*day);
     day->LoadDay(p.day, p.branch);
     const QString what = (p.branch.isEmpty() ? QString() : p.branch + QLatin1Char(' ')) + dayText(p.day);
     out.grids.append({QStringLiteral("DBGridEh1"), day->ClientDataSetDayData(), PayRowDisplay::gridColumns(true),

@@ -228,7 +228,9 @@ void TestBatchTool::budmonthEqualsTheWindowsComputation()
     // The login is logged as the window's login is.
     QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())
                   + " and Message like 'Зарегистрирован пользователь Иванов П.С.%'") > 0);
-    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())) > logBefore);
+    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())) >= logBefore + 2);
+    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())
+                  + " and Message = 'Пользователь Иванов П.С. завершил работу с программой.'") > 0);
 
     m_c.execute("update bud_month set D01 = D01 + 1 where BudYear = 2006 and BudMonth = " + QString::number(month)
                 + " and PlantPrefix = " + SqlQuote(branch));
