@@ -45,8 +45,8 @@ public:
 
     // What a load made: the view objects (kept alive while the grids are read) and the grids.
     struct Loaded {
+        std::shared_ptr<void> state; // view state the objects refer to (goes after them)
         std::vector<std::unique_ptr<QObject>> owners;
-        std::shared_ptr<void> state; // view state the objects refer to
         QVector<Grid> grids;
     };
 

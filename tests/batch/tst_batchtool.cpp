@@ -32,6 +32,7 @@ private slots:
     void salesEqualsTheWindowsComputation();
     void dynamicsEqualsTheWindowsComputation();
     void dynamicsNeedsLevelTen();
+    void progressOnATerminal();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
     void mailReportArrivesWithBothFiles();
@@ -282,6 +283,25 @@ void TestBatchTool::dynamicsNeedsLevelTen()
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.err, "quillary-batch: " + BalanceDynamics::NoAccessText + "\n");
     QCOMPARE(count("select count(*) from calctemp where UserName = " + SqlQuote(lvl0())), 0);
+}
+
+void TestBatchTool::progressOnATerminal()
+{
+    // script(1) gives the tool a terminal; the login still comes from the environment.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", svc());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    const QString command = QStringLiteral(QUILLARY_BATCH_BINARY) + " budmonth --year 2006 --month 4 --branch KD";
+    p.start("script", {"-qec", command, "/dev/null"});
+    QVERIFY(p.waitForFinished(240000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(shown.contains("Расчет платежного календаря..."), qPrintable(shown));
+    QVERIFY(!shown.contains(QString::fromLatin1(LoginFixture::password())));
+    QVERIFY(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 4 and PlantPrefix = 'KD'") > 10);
 }
 
 void TestBatchTool::exportHoldsTheViewsRows()
