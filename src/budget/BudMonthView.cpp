@@ -1,5 +1,7 @@
 #include "BudMonthView.h"
 
+#include "BudMonthCalc.h"
+
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/SqlText.h"
@@ -122,4 +124,35 @@ QStringList BudMonthView::yearItems(int currentYear)
     for (int y = 2005; y <= qMax(2005, currentYear + 1); ++y)
         years.append(QString::number(y));
     return years;
+}
+
+QVector<GridColumnDef> BudMonthView::gridColumns()
+{
+    QVector<GridColumnDef> columns;
+    const QString format = displayFormat();
+    const QString item = QStringLiteral("Статья бюджета|");
+    columns.append({.field = QStringLiteral("LevelCode"), .title = item + QStringLiteral("Код"), .width = 100});
+    columns.append({.field = QStringLiteral("LevelName"), .title = item + QStringLiteral("Наименование"), .width = 400});
+    const struct {
+        int from, to;
+        const char *title, *plan, *fakt, *delta, *percent;
+    } blocks[] = {{1, 10, "Итого за первую декаду", "Plan01_10", "Fakt01_10", "Delta10", "Percent10"},
+                  {11, 20, "Итого за две декады", "Plan01_20", "Fakt01_20", "Delta20", "Percent20"},
+                  {21, 31, "Итого за месяц", "MonthPlan", "MonthFakt", "MonthDelta", "PercentMonth"}};
+    for (const auto &b : blocks) {
+        for (int d = b.from; d <= b.to; ++d)
+            columns.append({.field = BudMonthCalc::dayColumn(d),
+                            .title = QStringLiteral("Дата|") + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')),
+                            .width = 120, .displayFormat = format, .readOnly = false});
+        const QString upper = QString::fromUtf8(b.title) + QLatin1Char('|');
+        columns.append({.field = QLatin1String(b.plan), .title = upper + QStringLiteral("План"), .width = 120,
+                        .displayFormat = format, .readOnly = false});
+        columns.append({.field = QLatin1String(b.fakt), .title = upper + QStringLiteral("Факт"), .width = 120,
+                        .displayFormat = format, .readOnly = false});
+        columns.append({.field = QLatin1String(b.delta), .title = upper + QStringLiteral("Разница"), .width = 120,
+                        .displayFormat = format, .readOnly = false});
+        columns.append({.field = QLatin1String(b.percent), .title = upper + QStringLiteral("%"), .width = 60,
+                        .displayFormat = format});
+    }
+    return columns;
 }

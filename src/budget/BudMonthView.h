@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shell/GridColumnDef.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class Connection;
 class DataSet;
@@ -38,6 +41,9 @@ public:
     static QStringList monthNames();
     static QStringList yearItems(int currentYear);
     static QString displayFormat() { return QStringLiteral("### ### ##0.00;### ### ##0.00; "); }
+
+    // The columns of DBGridEhBudMonth: the item, the days of each decade and the decade's totals.
+    static QVector<GridColumnDef> gridColumns();
 
 private:
     void ClientDataSetBudMonthViewCalcFields(DataSet &set, int rawRow);

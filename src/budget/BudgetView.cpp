@@ -233,3 +233,22 @@ void BudgetView::ReloadBudget(int plantIndex)
     PumpMessages();
     emit reloaded();
 }
+
+QVector<GridColumnDef> BudgetView::gridColumns(bool income)
+{
+    const QString money = QStringLiteral("### ### ##0.00");
+    const QString item = income ? QStringLiteral("Статья доходов|") : QStringLiteral("Статья затрат|");
+    const QString sum = QStringLiteral("Сумма затрат|");
+    QVector<GridColumnDef> columns;
+    columns.append({.field = QStringLiteral("KindCode"), .title = item + QStringLiteral("Код"), .width = 120});
+    columns.append({.field = QStringLiteral("Name"), .title = item + QStringLiteral(" Наименование"), .width = 506,
+                    .footer = GridColumnDef::Footer::StaticText,
+                    .footerText = income ? QStringLiteral("Доходов по всем статьям затрат:")
+                                         : QStringLiteral("Расходов по всем статьям затрат:")});
+    for (const auto &[field, title] : {std::pair{"PlanSum", "План"}, {"PaySum", "Факт"}, {"DeltaSum", "Разница"}})
+        columns.append({.field = QLatin1String(field), .title = sum + QString::fromUtf8(title), .width = 90,
+                        .displayFormat = money, .footer = GridColumnDef::Footer::Sum});
+    columns.append({.field = QStringLiteral("BudPercent"), .title = sum + QStringLiteral("%"), .width = 70,
+                    .displayFormat = QStringLiteral("### ##0.0"), .footer = GridColumnDef::Footer::Average});
+    return columns;
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shell/GridColumnDef.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class Connection;
 class DataSet;
@@ -51,6 +54,9 @@ public:
     QString lastExpenseSql() const { return m_expenseSql; }
     QString lastIncomeSql() const { return m_incomeSql; }
     QString lastBankSql() const { return m_bankSql; }
+
+    // The columns of DBGridEhBudgetPlus (income) and DBGridEhBudget (expenses).
+    static QVector<GridColumnDef> gridColumns(bool income);
 
     // The expense grid's rule: red when the fact exceeds the plan.
     static bool factAbovePlan(const DataSet &set, int row);

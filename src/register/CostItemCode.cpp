@@ -1,5 +1,6 @@
 #include "CostItemCode.h"
 
+#include "data/DayData.h"
 #include "data/DataSet.h"
 
 #include <limits>
@@ -73,4 +74,12 @@ QString CostItemCode::levelList() const
     for (int k = 0; k < 5; ++k)
         entries.append(QStringLiteral(" Level%1 = %2").arg(k + 1).arg(m_levels[k]));
     return entries.join(QStringLiteral(", "));
+}
+
+void CostItemCode::attachKindCode(DayData &dayData)
+{
+    for (DataSet *payments : {dayData.SQLClientDataSetDayData(), dayData.SQLClientDataSetDayIncome()}) {
+        payments->addCalculatedField(QStringLiteral("KindCode"));
+        payments->setCalcFieldsHandler(&CostItemCode::SQLClientDataSetDayDataCalcFields);
+    }
 }

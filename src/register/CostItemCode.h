@@ -6,6 +6,7 @@
 #include <optional>
 
 class DataSet;
+class DayData;
 
 // The five-level cost item key of a payment row (Level1 ... Level5) and its text form, KindCode.
 class CostItemCode
@@ -25,6 +26,8 @@ public:
 
     // Calculated-field handler of the payment data sets: fills "KindCode" from Level1 ... Level5.
     static void SQLClientDataSetDayDataCalcFields(DataSet &dataSet, int rawRow);
+    // Adds the calculated KindCode to the day's two payment data sets, computed as rows are fetched.
+    static void attachKindCode(DayData &dayData);
 
     int level(int k) const { return m_levels[k - 1]; } // k = 1 ... 5
     const std::array<int, 5> &levels() const { return m_levels; }

@@ -92,6 +92,13 @@ QByteArray MailMessage::render(const QDateTime &date, const QString &domain) con
     out += line(QStringLiteral("Subject: ") + asciiOnly(cleanSubject));
     out += line(QStringLiteral("Message-ID: <") + messageId + QLatin1Char('>'));
     out += line(QStringLiteral("MIME-Version: 1.0"));
+    // The boundary holds "_", which base64 never does, and a fresh random part the text will not.
+    const QString boundary = QStringLiteral("=_quillary_") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!attachments.isEmpty()) {
+        out += line(QStringLiteral("Content-Type: multipart/mixed; boundary=\"") + boundary + QLatin1Char('"'));
+        out += "\r\n";
+        out += line(QStringLiteral("--") + boundary);
+    }
     out += line(QStringLiteral("Content-Type: text/plain; charset=us-ascii"));
     out += line(QStringLiteral("Content-Transfer-Encoding: 7bit"));
     out += "\r\n";
@@ -99,5 +106,33 @@ QByteArray MailMessage::render(const QDateTime &date, const QString &domain) con
     const QStringList lines = asciiOnly(body).split(breaks);
     for (const QString &text : lines)
         out += line(text);
+    if (attachments.isEmpty())
+        return out;
+    for (const Attachment &file : attachments) {
+        const QString name = attachmentName(file.fileName);
+        const QString type = headerValue(file.contentType);
+        out += line(QStringLiteral("--") + boundary);
+        out += line(QStringLiteral("Content-Type: ") + (type.isEmpty() ? QStringLiteral("application/octet-stream") : type)
+                    + QStringLiteral("; name=\"") + name + QLatin1Char('"'));
+        out += line(QStringLiteral("Content-Transfer-Encoding: base64"));
+        out += line(QStringLiteral("Content-Disposition: attachment; filename=\"") + name + QLatin1Char('"'));
+        out += "\r\n";
+        const QByteArray encoded = file.data.toBase64();
+        for (qsizetype i = 0; i < encoded.size(); i += 76)
+            out += encoded.mid(i, 76) + "\r\n";
+    }
+    out += line(QStringLiteral("--") + boundary + QStringLiteral("--"));
     return out;
+}
+
+QString MailMessage::attachmentName(const QString &fileName)
+{
+    QString out;
+    for (const QChar c : fileName) {
+        const ushort u = c.unicode();
+        const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.'
+                          || u == '-' || u == '_';
+        out += safe ? c : QLatin1Char('_');
+    }
+    return out.isEmpty() ? QStringLiteral("attachment") : out;
 }

@@ -3,16 +3,25 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-// One plain-text mail (us-ascii) as the SMTP client sends it. Values may come from the database;
-// rendering keeps each of them on its own header line.
+// One plain-text mail (us-ascii) as the SMTP client sends it, with files attached when there are
+// any (then a multipart/mixed body: the text, then each file in base64). Values may come from the
+// database; rendering keeps each of them on its own header line.
 struct MailMessage {
+    struct Attachment {
+        QString fileName; // as the receiver sees it; reduced to a safe ASCII name
+        QString contentType; // "application/pdf" ...
+        QByteArray data;
+    };
+
     QString fromAddress;
     QString fromName;
     QString replyTo;
     QStringList recipients;
     QString subject;
     QString body;
+    QVector<Attachment> attachments;
 
     // A header value: line breaks and other control characters dropped, non-ASCII as '?'.
     static QString headerValue(const QString &value);
@@ -24,6 +33,10 @@ struct MailMessage {
 
     // Recipients as sent: cleaned like header values, without angle brackets, blank ones left out.
     QStringList envelopeRecipients() const;
+
+    // A file name that can stand in a quoted header parameter: ASCII letters, digits and ". - _";
+    // anything else becomes '_'; never empty.
+    static QString attachmentName(const QString &fileName);
 
     // The message text: Date, From, Reply-To, To, Subject, Message-ID and the MIME headers, an
     // empty line and the body, every line ending in CR LF. `domain` goes into the Message-ID.

@@ -74,3 +74,31 @@ void PayRowDisplay::DBGridEh1TitleClick(DataSet &sqlExpenses, DataSet *clientExp
     if (clientExpenses)
         clientExpenses->openFrom(sqlExpenses);
 }
+
+QVector<GridColumnDef> PayRowDisplay::gridColumns(bool expenses)
+{
+    return {
+        {.field = QStringLiteral("NPP"), .title = QStringLiteral("№ п/п"), .width = 41},
+        {.field = QStringLiteral("KOMU"),
+         .title = expenses ? QStringLiteral("Поставщики и подрядчики") : QStringLiteral("Источник поступления"),
+         .width = 177},
+        {.field = QStringLiteral("KindCode"),
+         .title = expenses ? QStringLiteral("Статья затрат") : QStringLiteral("Статья дохода"),
+         .width = 99,
+         .readOnly = false},
+        {.field = QStringLiteral("SUBJECT"),
+         .title = QStringLiteral("За что"),
+         .width = 264,
+         .footer = GridColumnDef::Footer::StaticText,
+         .footerText = QStringLiteral("Итого за день")},
+        {.field = QStringLiteral("PAY_SUM"),
+         .title = QStringLiteral("Сумма"),
+         .width = 142,
+         .displayFormat = moneyFormat(),
+         .footer = GridColumnDef::Footer::Sum},
+        {.field = QStringLiteral("BANK"), .title = QStringLiteral("Банк"), .width = 109},
+        {.field = QStringLiteral("Flags"), .title = QStringLiteral("Статус"), .readOnly = false, .widthInPixels = true},
+        {.field = QStringLiteral("LastWriter"), .title = QStringLiteral("Автор изменений"), .width = 100, .readOnly = false},
+        {.field = QStringLiteral("ApproveTime"), .title = QStringLiteral("Время утверждения"), .visible = false},
+    };
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/GridColumnDef.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <array>
 #include <cstdint>
 
@@ -13,6 +17,13 @@ class PayRowDisplay
 {
 public:
     enum class CellColour { Navy, White, Green, Red };
+
+    static QString moneyFormat() { return QStringLiteral("### ### ##0.00"); }
+    // Texts of the status drop-down, for the stored values 0 and 1.
+    static QStringList flagTexts() { return {QStringLiteral("Разрешен"), QStringLiteral("Запрещен")}; }
+    // The columns of DBGridEh1 (expenses) and DBGridEhDayIncome (incomes). The status column
+    // (Flags) has no width here: the grid sizes it to its longer text in its own font.
+    static QVector<GridColumnDef> gridColumns(bool expenses);
 
     // ClientDataSetDayDataAfterScroll: the cost item's path, one level per line (CR LF), level k
     // indented by (k - 1) * 5 blanks, for the levels from the first while Level{k} > 0. Empty

@@ -188,3 +188,59 @@ QString SalesViews::placeName(const QString &code)
     };
     return names.value(code, code);
 }
+
+namespace {
+
+const QString SalesMoney = QStringLiteral("### ### ##0.00");
+
+GridColumnDef sumColumn(const char *field, const QString &title)
+{
+    return {.field = QLatin1String(field), .title = title, .width = 90, .displayFormat = SalesMoney,
+            .footer = GridColumnDef::Footer::Sum};
+}
+
+// The ten amount columns of the summary and of the customer view.
+QVector<GridColumnDef> amountColumns(const QString &avShipCountTitle)
+{
+    return {sumColumn("Debet", QStringLiteral("Входящее сальдо|Дебет")),
+            sumColumn("Kredit", QStringLiteral("Входящее сальдо|Кредит")),
+            sumColumn("ShipCount", QStringLiteral("Отгрузка|Тонны")),
+            sumColumn("ShipSum", QStringLiteral("Отгрузка|Сумма")),
+            sumColumn("PaySum", QStringLiteral("Сумма оплаты")),
+            sumColumn("AvShipCount", avShipCountTitle),
+            sumColumn("AvShipSum", QStringLiteral("Среднедневная|Отгрузка|Сумма")),
+            sumColumn("AvPaySum", QStringLiteral("Среднедневная|Оплата")),
+            sumColumn("OutDebet", QStringLiteral("Исходящее сальдо|Дебет")),
+            sumColumn("OutKredit", QStringLiteral("Исходящее сальдо|Кредит"))};
+}
+
+} // namespace
+
+QVector<GridColumnDef> SalesViews::svodColumns()
+{
+    QVector<GridColumnDef> columns{{.field = QStringLiteral("Филиал"), .title = QStringLiteral("Филиал"), .width = 220,
+                                    .footer = GridColumnDef::Footer::StaticText, .footerText = QStringLiteral("ИТОГО:")}};
+    columns += amountColumns(QStringLiteral("Среднедневная|Отгрузка|тонны"));
+    return columns;
+}
+
+QVector<GridColumnDef> SalesViews::plantColumns()
+{
+    QVector<GridColumnDef> columns{{.field = QStringLiteral("CustomerName"), .title = QStringLiteral("Покупатель"),
+                                    .width = 250, .footer = GridColumnDef::Footer::StaticText,
+                                    .footerText = QStringLiteral("ИТОГО:")}};
+    columns += amountColumns(QStringLiteral("Среднедневная|Отгрузка|Тонны"));
+    return columns;
+}
+
+QVector<GridColumnDef> SalesViews::monthColumns()
+{
+    QVector<GridColumnDef> columns{{.field = QStringLiteral("PAY_DATE"), .title = QStringLiteral("Дата"), .width = 80,
+                                    .footer = GridColumnDef::Footer::StaticText, .footerText = QStringLiteral("ИТОГО:")}};
+    for (const char *code : {"AL", "AN", "KD", "KL", "LU", "RO", "SD", "ST", "SV"})
+        columns.append({.field = QLatin1String(code), .title = placeName(QLatin1String(code)), .width = 80,
+                        .displayFormat = SalesMoney, .footer = GridColumnDef::Footer::Sum});
+    columns.append({.field = QStringLiteral("Total"), .title = QStringLiteral("Итого"), .width = 100,
+                    .displayFormat = SalesMoney, .footer = GridColumnDef::Footer::Sum});
+    return columns;
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "SalesGraphInputs.h"
+#include "shell/GridColumnDef.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 class Connection;
 class DataSet;
@@ -55,6 +57,11 @@ public:
     // view's current row (the branch still from the summary's current row).
     SalesGraphInputs svodGraphInputs() const;
     SalesGraphInputs plantGraphInputs() const;
+
+    // The columns of DBGridEhSalesSvod, DBGridEhSalesPlant and DBGridEh3 (the per-day view).
+    static QVector<GridColumnDef> svodColumns();
+    static QVector<GridColumnDef> plantColumns();
+    static QVector<GridColumnDef> monthColumns();
 
     // The place names heading the per-day columns, by branch code.
     static QString placeName(const QString &code);

@@ -4,7 +4,7 @@
 
 // One column of a grid as plain data, built by a view's logic; the tab turns it into a grid column.
 struct GridColumnDef {
-    enum class Footer { None, StaticText, Sum };
+    enum class Footer { None, StaticText, Sum, Average };
     enum class Fill { Default, White, MoneyGreen }; // MoneyGreen: RGB 192, 220, 192
 
     QString field;

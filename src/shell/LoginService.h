@@ -70,6 +70,11 @@ public:
     static QString clockFailedText() { return QStringLiteral("Не могу синхронизировать время с сервером."); }
     static QString unknownUserText() { return QStringLiteral("Зарегистрирован НЕИЗВЕСТНЫЙ пользователь."); }
     static QString knownUserText(const QString &fio) { return QStringLiteral("Зарегистрирован пользователь ") + fio; }
+    // The record of the end of a session.
+    static QString exitText(const QString &fio)
+    {
+        return QStringLiteral("Пользователь ") + fio + QStringLiteral(" завершил работу с программой.");
+    }
 
 private:
     TDataModuleMySQL &m_dataModule;

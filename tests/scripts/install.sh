@@ -7,6 +7,7 @@ trap 'rm -rf "$PREFIX"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "cmake --install failed"
 [ -x "$PREFIX/bin/quillary" ] || fail "no program in bin"
+[ -x "$PREFIX/bin/quillary-batch" ] || fail "no batch tool in bin"
 desktop="$PREFIX/share/applications/quillary.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -q '^Exec=quillary' "$desktop" || fail "the desktop entry does not start the program"

@@ -8,6 +8,7 @@
 #include "data/SqlError.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/MessageService.h"
+#include "shell/ui/GridColumnDefs.h"
 #include "shell/ui/TFormMain.h"
 #include "shell/ui/TFormWait.h"
 
@@ -133,33 +134,8 @@ void BudMonthTab::buildGrid()
     m_grid->setFont(courier(13));
     m_grid->setTextColor(Navy);
     m_grid->setHint(QStringLiteral("Показать / скрыть - правая кнопка мыши"));
-    const QString format = BudMonthView::displayFormat();
-    const QString item = QStringLiteral("Статья бюджета|");
-    m_grid->addColumn({.field = QStringLiteral("LevelCode"), .title = item + QStringLiteral("Код"), .width = 100,
-                       .readOnly = true});
-    m_grid->addColumn({.field = QStringLiteral("LevelName"), .title = item + QStringLiteral("Наименование"),
-                       .width = 400, .readOnly = true});
-    const struct {
-        int from, to;
-        const char *title, *plan, *fakt, *delta, *percent;
-    } blocks[] = {{1, 10, "Итого за первую декаду", "Plan01_10", "Fakt01_10", "Delta10", "Percent10"},
-                  {11, 20, "Итого за две декады", "Plan01_20", "Fakt01_20", "Delta20", "Percent20"},
-                  {21, 31, "Итого за месяц", "MonthPlan", "MonthFakt", "MonthDelta", "PercentMonth"}};
-    for (const auto &b : blocks) {
-        for (int d = b.from; d <= b.to; ++d)
-            m_grid->addColumn({.field = BudMonthCalc::dayColumn(d),
-                               .title = QStringLiteral("Дата|") + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')),
-                               .width = 120, .displayFormat = format});
-        const QString upper = QString::fromUtf8(b.title) + QLatin1Char('|');
-        m_grid->addColumn({.field = QLatin1String(b.plan), .title = upper + QStringLiteral("План"), .width = 120,
-                           .displayFormat = format});
-        m_grid->addColumn({.field = QLatin1String(b.fakt), .title = upper + QStringLiteral("Факт"), .width = 120,
-                           .displayFormat = format});
-        m_grid->addColumn({.field = QLatin1String(b.delta), .title = upper + QStringLiteral("Разница"), .width = 120,
-                           .displayFormat = format});
-        m_grid->addColumn({.field = QLatin1String(b.percent), .title = upper + QStringLiteral("%"), .width = 60,
-                           .displayFormat = format, .readOnly = true});
-    }
+    for (const GridColumnDef &def : BudMonthView::gridColumns())
+        m_grid->addColumn(GridColumnDefs::toColumn(def));
     m_grid->setFrozenCols(2);
     m_grid->setFooterVisible(false);
     m_grid->setDataSet(m_view->dataSet());

@@ -4,6 +4,7 @@
 #include "components/ui/DataGrid.h"
 #include "data/DataSet.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/ui/GridColumnDefs.h"
 #include "shell/ui/LinkLabel.h"
 #include "shell/ui/ModalRunner.h"
 #include "shell/ui/TFormBudgetInterval.h"
@@ -22,7 +23,6 @@
 namespace {
 
 const QColor Navy(0x00, 0x00, 0x80);
-const QString money = QStringLiteral("### ### ##0.00");
 
 QFont makeFont(const QString &family, int pixels, bool bold)
 {
@@ -101,19 +101,14 @@ BudgetTab::BudgetTab(TFormMain &form, QWidget *parent)
 DataGrid *BudgetTab::makeGrid(const QString &name, bool income)
 {
     auto *grid = new DataGrid(name, this);
-    const QString item = income ? QStringLiteral("Статья доходов|") : QStringLiteral("Статья затрат|");
-    const QString sum = QStringLiteral("Сумма затрат|");
-    grid->addColumn({.field = QStringLiteral("KindCode"), .title = item + QStringLiteral("Код"), .width = 120,
-                     .readOnly = true, .textColor = Navy, .font = makeFont(QStringLiteral("Courier New"), 13, true)});
-    grid->addColumn({.field = QStringLiteral("Name"), .title = item + QStringLiteral(" Наименование"), .width = 506,
-                     .readOnly = true, .footer = FooterKind::Text,
-                     .footerText = income ? QStringLiteral("Доходов по всем статьям затрат:")
-                                          : QStringLiteral("Расходов по всем статьям затрат:")});
-    for (const auto &[field, title] : {std::pair{"PlanSum", "План"}, {"PaySum", "Факт"}, {"DeltaSum", "Разница"}})
-        grid->addColumn({.field = QLatin1String(field), .title = sum + QString::fromUtf8(title), .width = 90,
-                         .displayFormat = money, .readOnly = true, .footer = FooterKind::Sum});
-    grid->addColumn({.field = QStringLiteral("BudPercent"), .title = sum + QStringLiteral("%"), .width = 70,
-                     .displayFormat = QStringLiteral("### ##0.0"), .readOnly = true, .footer = FooterKind::Average});
+    for (const GridColumnDef &def : BudgetView::gridColumns(income)) {
+        GridColumn column = GridColumnDefs::toColumn(def);
+        if (def.field == QLatin1String("KindCode")) {
+            column.textColor = Navy;
+            column.font = makeFont(QStringLiteral("Courier New"), 13, true);
+        }
+        grid->addColumn(column);
+    }
     grid->setReadOnly(true);
     grid->setFooterColors(QColor(Qt::yellow), Navy);
     grid->setHint(QStringLiteral("Показать / скрыть - правая кнопка мыши"));

@@ -3,6 +3,7 @@
 #include "components/ui/DataGrid.h"
 #include "data/DataSet.h"
 #include "register/PayRowDisplay.h"
+#include "shell/ui/GridColumnDefs.h"
 
 PayGrid::PayGrid(Kind kind, DataGrid *grid, DataSet *dataSet)
     : QObject(grid), m_kind(kind), m_grid(grid), m_dataSet(dataSet)
@@ -27,28 +28,6 @@ PayGrid::PayGrid(Kind kind, DataGrid *grid, DataSet *dataSet)
 
 void PayGrid::addColumns()
 {
-    const bool expenses = m_kind == Kind::Expenses;
-    m_grid->addColumn({.field = QStringLiteral("NPP"), .title = QStringLiteral("№ п/п"), .width = 41, .readOnly = true});
-    m_grid->addColumn({.field = QStringLiteral("KOMU"),
-                       .title = expenses ? QStringLiteral("Поставщики и подрядчики") : QStringLiteral("Источник поступления"),
-                       .width = 177,
-                       .readOnly = true});
-    m_grid->addColumn({.field = QStringLiteral("KindCode"),
-                       .title = expenses ? QStringLiteral("Статья затрат") : QStringLiteral("Статья дохода"),
-                       .width = 99});
-    m_grid->addColumn({.field = QStringLiteral("SUBJECT"),
-                       .title = QStringLiteral("За что"),
-                       .width = 264,
-                       .readOnly = true,
-                       .footer = FooterKind::Text,
-                       .footerText = QStringLiteral("Итого за день")});
-    m_grid->addColumn({.field = QStringLiteral("PAY_SUM"),
-                       .title = QStringLiteral("Сумма"),
-                       .width = 142,
-                       .displayFormat = moneyFormat(),
-                       .readOnly = true,
-                       .footer = FooterKind::Sum});
-    m_grid->addColumn({.field = QStringLiteral("BANK"), .title = QStringLiteral("Банк"), .width = 109, .readOnly = true});
     // The status column is as wide as its longer text in the main window's bold font.
     QFont bold = m_grid->font();
     bold.setBold(true);
@@ -56,16 +35,14 @@ void PayGrid::addColumns()
     int statusWidth = 0;
     for (const QString &text : flagTexts())
         statusWidth = qMax(statusWidth, metrics.horizontalAdvance(text) + 10);
-    m_grid->addColumn({.field = QStringLiteral("Flags"),
-                       .title = QStringLiteral("Статус"),
-                       .width = statusWidth,
-                       .pickList = PickList{flagTexts(), {0, 1}},
-                       .widthInPixels = true});
-    m_grid->addColumn({.field = QStringLiteral("LastWriter"), .title = QStringLiteral("Автор изменений"), .width = 100});
-    m_grid->addColumn({.field = QStringLiteral("ApproveTime"),
-                       .title = QStringLiteral("Время утверждения"),
-                       .visible = false,
-                       .readOnly = true});
+    for (const GridColumnDef &def : PayRowDisplay::gridColumns(m_kind == Kind::Expenses)) {
+        GridColumn column = GridColumnDefs::toColumn(def);
+        if (def.field == QLatin1String("Flags")) {
+            column.width = statusWidth;
+            column.pickList = PickList{flagTexts(), {0, 1}};
+        }
+        m_grid->addColumn(column);
+    }
 }
 
 void PayGrid::updateHint()

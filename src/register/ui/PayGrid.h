@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/PayRowDisplay.h"
+
 #include <QObject>
 
 class DataGrid;
@@ -20,9 +22,9 @@ public:
     DataSet *dataSet() const { return m_dataSet; }
     Kind kind() const { return m_kind; }
 
-    static QString moneyFormat() { return QStringLiteral("### ### ##0.00"); }
+    static QString moneyFormat() { return PayRowDisplay::moneyFormat(); }
     // Texts and stored values of the status drop-down.
-    static QStringList flagTexts() { return {QStringLiteral("Разрешен"), QStringLiteral("Запрещен")}; }
+    static QStringList flagTexts() { return PayRowDisplay::flagTexts(); }
 
 private:
     void addColumns();

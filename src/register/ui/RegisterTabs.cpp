@@ -36,11 +36,7 @@ RegisterTabs::RegisterTabs(TFormMain &form) : QObject(&form), m_form(form)
     Session &session = form.session();
 
     m_dayData = new DayData(connection, this);
-    // KindCode is calculated as the payment rows are fetched.
-    for (DataSet *payments : {m_dayData->SQLClientDataSetDayData(), m_dayData->SQLClientDataSetDayIncome()}) {
-        payments->addCalculatedField(QStringLiteral("KindCode"));
-        payments->setCalcFieldsHandler(&CostItemCode::SQLClientDataSetDayDataCalcFields);
-    }
+    CostItemCode::attachKindCode(*m_dayData);
     m_dayData->usePlantList(&module->SQLClientDataSetPlantList());
     QPointer<DayData> dayData(m_dayData);
     module->setDayDatasetsCloser([dayData] {

@@ -32,7 +32,6 @@ namespace {
 
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor Orange(255, 153, 0);
-const QString Money = QStringLiteral("### ### ##0.00");
 
 QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -40,27 +39,6 @@ QLabel *plainLabel(const QString &name, const QString &text, QWidget *parent)
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     return l;
-}
-
-GridColumn sumColumn(const char *field, const QString &title)
-{
-    return {.field = QLatin1String(field), .title = title, .width = 90, .displayFormat = Money, .readOnly = true,
-            .footer = FooterKind::Sum};
-}
-
-// The ten amount columns of the summary and of the customer view.
-QVector<GridColumn> amountColumns(const QString &avShipCountTitle)
-{
-    return {sumColumn("Debet", QStringLiteral("Входящее сальдо|Дебет")),
-            sumColumn("Kredit", QStringLiteral("Входящее сальдо|Кредит")),
-            sumColumn("ShipCount", QStringLiteral("Отгрузка|Тонны")),
-            sumColumn("ShipSum", QStringLiteral("Отгрузка|Сумма")),
-            sumColumn("PaySum", QStringLiteral("Сумма оплаты")),
-            sumColumn("AvShipCount", avShipCountTitle),
-            sumColumn("AvShipSum", QStringLiteral("Среднедневная|Отгрузка|Сумма")),
-            sumColumn("AvPaySum", QStringLiteral("Среднедневная|Оплата")),
-            sumColumn("OutDebet", QStringLiteral("Исходящее сальдо|Дебет")),
-            sumColumn("OutKredit", QStringLiteral("Исходящее сальдо|Кредит"))};
 }
 
 DataGrid *makeGrid(const QString &name, QWidget *parent)
@@ -138,11 +116,14 @@ QWidget *SalesTab::buildSvod()
     link.setStyleHint(QFont::Serif);
     link.setBold(true);
     link.setUnderline(true);
-    m_svodGrid->addColumn({.field = QStringLiteral("Филиал"), .title = QStringLiteral("Филиал"), .width = 220,
-                           .readOnly = true, .textColor = QColor(0, 0, 0xFF), .font = link, .footer = FooterKind::Text,
-                           .footerText = QStringLiteral("ИТОГО:")});
-    for (const GridColumn &c : amountColumns(QStringLiteral("Среднедневная|Отгрузка|тонны")))
-        m_svodGrid->addColumn(c);
+    for (const GridColumnDef &def : SalesViews::svodColumns()) {
+        GridColumn column = GridColumnDefs::toColumn(def);
+        if (def.field == QLatin1String("Филиал")) {
+            column.textColor = QColor(0, 0, 0xFF);
+            column.font = link;
+        }
+        m_svodGrid->addColumn(column);
+    }
     m_svodGrid->setFrozenCols(1);
     box->addWidget(m_svodGrid);
 
@@ -184,10 +165,8 @@ QWidget *SalesTab::buildPlant()
 
     m_plantGrid = makeGrid(QStringLiteral("DBGridEhSalesPlant"), m_plantPanel);
     m_plantGrid->setDataSet(m_views.ClientDataSetSalesPlant());
-    m_plantGrid->addColumn({.field = QStringLiteral("CustomerName"), .title = QStringLiteral("Покупатель"), .width = 250,
-                            .readOnly = true, .footer = FooterKind::Text, .footerText = QStringLiteral("ИТОГО:")});
-    for (const GridColumn &c : amountColumns(QStringLiteral("Среднедневная|Отгрузка|Тонны")))
-        m_plantGrid->addColumn(c);
+    for (const GridColumnDef &def : SalesViews::plantColumns())
+        m_plantGrid->addColumn(GridColumnDefs::toColumn(def));
     m_plantGrid->setFrozenCols(1);
     m_plantGrid->setSelectionEnabled(false);
     m_plantGrid->setFontColorHandler([this](int row, const QString &) { return plantRowColor(row); });
@@ -250,15 +229,14 @@ QWidget *SalesTab::buildMonth()
 
     m_monthGrid = makeGrid(QStringLiteral("DBGridEh3"), m_monthPanel);
     m_monthGrid->setDataSet(m_views.report().SQLClientDataSetSalesMonth());
-    m_monthGrid->addColumn({.field = QStringLiteral("PAY_DATE"), .title = QStringLiteral("Дата"), .width = 80,
-                            .alignment = Qt::AlignHCenter, .readOnly = true, .footer = FooterKind::Text,
-                            .footerText = QStringLiteral("ИТОГО:")});
-    for (const char *code : {"AL", "AN", "KD", "KL", "LU", "RO", "SD", "ST", "SV"})
-        m_monthGrid->addColumn({.field = QLatin1String(code), .title = SalesViews::placeName(QLatin1String(code)),
-                                .width = 80, .displayFormat = Money, .readOnly = true, .footer = FooterKind::Sum,
-                                .verticalTitle = true});
-    m_monthGrid->addColumn({.field = QStringLiteral("Total"), .title = QStringLiteral("Итого"), .width = 100,
-                            .displayFormat = Money, .readOnly = true, .footer = FooterKind::Sum});
+    for (const GridColumnDef &def : SalesViews::monthColumns()) {
+        GridColumn column = GridColumnDefs::toColumn(def);
+        if (def.field == QLatin1String("PAY_DATE"))
+            column.alignment = Qt::AlignHCenter;
+        else if (def.field != QLatin1String("Total"))
+            column.verticalTitle = true;
+        m_monthGrid->addColumn(column);
+    }
     box->addWidget(m_monthGrid, 1);
 
     connect(back, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { ButReturnToSvodSalesClick(); }); });

@@ -29,6 +29,9 @@ GridColumn GridColumnDefs::toColumn(const GridColumnDef &def)
     case GridColumnDef::Footer::Sum:
         c.footer = FooterKind::Sum;
         break;
+    case GridColumnDef::Footer::Average:
+        c.footer = FooterKind::Average;
+        break;
     }
     switch (def.fill) {
     case GridColumnDef::Fill::Default:

@@ -465,9 +465,7 @@ bool TFormMain::FormCloseQuery()
     try {
         if (m_dataModule) {
             if (m_dataModule->SQLConnection1().isOpen())
-                WriteWorkLog(QStringLiteral("Пользователь ") + m_session.UserFIO
-                                 + QStringLiteral(" завершил работу с программой."),
-                             WorkLog::kindSecurity(), QDate(), 0, QString());
+                WriteWorkLog(LoginService::exitText(m_session.UserFIO), WorkLog::kindSecurity(), QDate(), 0, QString());
             DataShutdown();
         }
     } catch (...) {

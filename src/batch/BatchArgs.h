@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The command line split into the command, its positional words and its options ("--name value",
+// "--name=value", several values after one name, a name given again adds values). Each command
+// checks what it accepts; nothing here knows the commands.
+class BatchArgs
+{
+public:
+    // Parses the arguments after the program name. False with a reason when an option has no
+    // name or a word stands where no command takes one.
+    bool parse(const QStringList &arguments, QString *error);
+
+    bool help() const { return m_help; }
+    QString command() const { return m_command; }
+    QStringList positionals() const { return m_positionals; }
+    bool has(const QString &option) const { return m_options.contains(option); }
+    QStringList values(const QString &option) const { return m_options.value(option); }
+    QStringList optionNames() const { return m_options.keys(); }
+
+    // The options outside `allowed`, as "--name".
+    QStringList unknownOptions(const QStringList &allowed) const;
+
+    // One value of `option`: false with a reason when it is missing (and required) or repeated.
+    bool single(const QString &option, bool required, QString *value, QString *error) const;
+    // A date ("dd.mm.yyyy" or "yyyy-mm-dd"); false with a reason when missing or not a real day.
+    bool date(const QString &option, bool required, QDate *day, QString *error) const;
+    // A whole number within [low, high].
+    bool number(const QString &option, int low, int high, int *value, QString *error) const;
+
+    static QDate parseDate(const QString &text);
+
+private:
+    bool m_help = false;
+    QString m_command;
+    QStringList m_positionals;
+    QMap<QString, QStringList> m_options;
+};

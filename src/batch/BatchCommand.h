@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class BatchArgs;
+class BatchProgress;
+class BatchSession;
+struct Rights;
+struct Session;
+
+// One command of quillary-batch: its arguments are parsed and checked before any connection,
+// then it runs on the logged-in session. Failures are thrown as BatchError.
+class BatchCommand
+{
+public:
+    virtual ~BatchCommand() = default;
+
+    virtual QString name() const = 0;
+    // Lines of --help: the synopsis, then what it does.
+    virtual QString usage() const = 0;
+    // False with a reason when the arguments do not fit the command.
+    virtual bool parse(const BatchArgs &args, QString *error) = 0;
+    virtual void run(BatchSession &session, BatchProgress &progress) = 0;
+
+    // Throws BatchError (Rights) with the program's refusal when `allowed` is false.
+    static void requireRight(bool allowed);
+    static QString noAccessText()
+    {
+        return QStringLiteral("Доступ к этой информации для Вашей учетной записи запрещен.");
+    }
+    // The branch index of `code` in the session's lists; throws BatchError (Usage) when unknown.
+    static int branchIndexOf(const BatchSession &session, const QString &code);
+};

@@ -1,0 +1,63 @@
+#include "BatchOutput.h"
+
+#include "BatchError.h"
+#include "BatchProgress.h"
+#include "printing/DataSetGridSource.h"
+#include "printing/GridPrinter.h"
+
+namespace BatchOutput {
+
+GridPrintOptions printOptions(const QString &title, const QString &documentName)
+{
+    GridPrintOptions options;
+    options.title = title;
+    options.fitToPageWidth = true;
+    options.pageFooter = QStringLiteral("Страница &[Page] из &[Pages]");
+    options.documentName = documentName;
+    return options;
+}
+
+std::vector<std::unique_ptr<GridSource>> sources(const QVector<BatchViews::Grid> &grids)
+{
+    std::vector<std::unique_ptr<GridSource>> out;
+    for (const BatchViews::Grid &g : grids)
+        out.push_back(std::make_unique<DataSetGridSource>(g.name, *g.dataSet, g.columns));
+    return out;
+}
+
+void write(const QVector<Sheet> &sheets, const QString &fileName, ExportFormat format, BatchProgress &progress)
+{
+    progress.begin(QStringLiteral("Запись ") + fileName);
+    QString error;
+    bool ok = false;
+    if (format == ExportFormat::Pdf) {
+        QVector<GridPrintJob> jobs;
+        for (const Sheet &s : sheets)
+            jobs.append({s.source, printOptions(s.title, s.source->name())});
+        ok = GridPrinter::printToPdf(jobs, fileName, progress.callback(), &error);
+    } else if (sheets.size() == 1) {
+        const Sheet &s = sheets.first();
+        ok = GridExport::save(*s.source, fileName, format, printOptions(s.title, s.source->name()), progress.callback(),
+                              &error);
+    } else {
+        QVector<const GridSource *> list;
+        for (const Sheet &s : sheets)
+            list.append(s.source);
+        ok = GridExport::saveSheets(list, fileName, format, progress.callback(), &error);
+    }
+    progress.finish();
+    if (!ok)
+        throw BatchError(BatchError::Failed, QStringLiteral("Не удалось сохранить файл %1: %2").arg(fileName, error));
+}
+
+void write(const QVector<BatchViews::Grid> &grids, const QString &fileName, ExportFormat format,
+           BatchProgress &progress)
+{
+    const auto owned = sources(grids);
+    QVector<Sheet> sheets;
+    for (size_t i = 0; i < owned.size(); ++i)
+        sheets.append({owned[i].get(), grids.at(int(i)).title});
+    write(sheets, fileName, format, progress);
+}
+
+} // namespace BatchOutput

@@ -1,0 +1,145 @@
+#include "BatchTool.h"
+
+#include "BatchArgs.h"
+#include "BatchCommand.h"
+#include "BatchCredentials.h"
+#include "BatchError.h"
+#include "BatchMessages.h"
+#include "BatchProgress.h"
+#include "BatchSession.h"
+#include "BudMonthCommand.h"
+#include "DynamicsCommand.h"
+#include "ExportCommand.h"
+#include "MailReportCommand.h"
+#include "SalesCommand.h"
+#include "data/SqlError.h"
+#include "shell/LoginService.h"
+#include "shell/WorkLog.h"
+
+#include <QScopeGuard>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toUtf8().constData());
+    std::fflush(stream);
+}
+
+// Errors are one line: whatever the server or a library said stays on it.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral("quillary-batch: ") + text.simplified();
+}
+
+// Installs the message service for the run and puts back the one before.
+struct MessagesScope {
+    BatchMessages messages;
+    MessageService *previous = MessageService::instance();
+    MessagesScope() { MessageService::install(&messages); }
+    ~MessagesScope() { MessageService::install(previous); }
+};
+
+} // namespace
+
+BatchTool::BatchTool()
+{
+    m_commands.push_back(std::make_unique<BudMonthCommand>());
+    m_commands.push_back(std::make_unique<SalesCommand>());
+    m_commands.push_back(std::make_unique<DynamicsCommand>());
+    m_commands.push_back(std::make_unique<ExportCommand>());
+    m_commands.push_back(std::make_unique<MailReportCommand>());
+}
+
+BatchTool::~BatchTool() = default;
+
+BatchCommand *BatchTool::command(const QString &name) const
+{
+    for (const auto &c : m_commands)
+        if (c->name() == name)
+            return c.get();
+    return nullptr;
+}
+
+QString BatchTool::helpText() const
+{
+    QStringList lines{
+        QStringLiteral("Использование: quillary-batch КОМАНДА [ПАРАМЕТРЫ]"),
+        QStringLiteral("Расчеты и отчеты реестра платежей без окна. Настройки берутся из Quillary.INI"),
+        QStringLiteral("текущего каталога; имя пользователя и пароль - из QUILLARY_USER и QUILLARY_PASSWORD"),
+        QStringLiteral("или с терминала. Даты: ДД.ММ.ГГГГ или ГГГГ-ММ-ДД."),
+        QString(),
+        QStringLiteral("Команды:"),
+    };
+    for (const auto &c : m_commands)
+        lines << c->usage() << QString();
+    lines << QStringLiteral("Код возврата: 0 - успешно, 1 - ошибка работы, 2 - ошибка в аргументах,")
+          << QStringLiteral("3 - нет подключения или неверный пароль, 4 - нет прав.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+int BatchTool::exec(const QStringList &arguments, const QString &workingDirectory)
+{
+    BatchArgs args;
+    QString error;
+    if (!args.parse(arguments, &error)) {
+        printLine(stderr, oneLine(error));
+        return BatchError::Usage;
+    }
+    if (args.help()) {
+        printLine(stdout, helpText());
+        return 0;
+    }
+    if (args.command().isEmpty()) {
+        printLine(stderr, oneLine(QStringLiteral("Не указана команда (quillary-batch --help).")));
+        return BatchError::Usage;
+    }
+    BatchCommand *cmd = command(args.command());
+    if (!cmd) {
+        printLine(stderr, oneLine(QStringLiteral("Неизвестная команда: \"%1\" (quillary-batch --help).").arg(args.command())));
+        return BatchError::Usage;
+    }
+    if (!cmd->parse(args, &error)) {
+        printLine(stderr, oneLine(error));
+        return BatchError::Usage;
+    }
+
+    MessagesScope messages;
+    BatchProgress progress;
+    try {
+        BatchSession session(workingDirectory);
+        const BatchCredentials credentials = BatchCredentials::obtain(session.defaultUserName());
+        progress.begin(QStringLiteral("Подключение"));
+        session.login(credentials.userName, credentials.password);
+        progress.finish();
+        // The session ends with its record, as closing the main window writes it.
+        const auto logExit = qScopeGuard([&session] {
+            try {
+                session.writeLog(LoginService::exitText(session.session().UserFIO), WorkLog::kindSecurity(), QDate(), 0,
+                                 QString());
+            } catch (...) {
+                // Ending never fails.
+            }
+        });
+        // The login shows a failed access record read and goes on; a command needs the record.
+        if (!messages.messages.shown().isEmpty())
+            throw BatchError(BatchError::Login, messages.messages.lastText());
+        cmd->run(session, progress);
+    } catch (const BatchError &e) {
+        progress.finish();
+        printLine(stderr, oneLine(e.message()));
+        return e.code();
+    } catch (const SqlError &e) {
+        progress.finish();
+        printLine(stderr, oneLine(QStringLiteral("Ошибка базы данных: ") + e.message()));
+        return BatchError::Failed;
+    } catch (const std::exception &e) {
+        progress.finish();
+        printLine(stderr, oneLine(QString::fromUtf8(e.what())));
+        return BatchError::Failed;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "DynamicsCommand.h"
+
+#include "BatchArgs.h"
+#include "BatchError.h"
+#include "BatchProgress.h"
+#include "BatchSession.h"
+#include "analysis/BalanceDynamics.h"
+#include "data/SqlError.h"
+
+QString DynamicsCommand::usage() const
+{
+    return QStringLiteral("dynamics --from D --to D [--branch CODE]\n"
+                          "    Рассчитать динамику остатков за период по всем филиалам или по одному.");
+}
+
+bool DynamicsCommand::parse(const BatchArgs &args, QString *error)
+{
+    const QStringList unknown = args.unknownOptions({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("branch")});
+    if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
+        *error = QStringLiteral("Лишний аргумент команды dynamics: %1.")
+                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+        return false;
+    }
+    if (!args.date(QStringLiteral("from"), true, &from, error) || !args.date(QStringLiteral("to"), true, &to, error)
+        || !args.single(QStringLiteral("branch"), false, &branch, error))
+        return false;
+    if (from > to) {
+        *error = QStringLiteral("Начало периода позже его конца.");
+        return false;
+    }
+    return true;
+}
+
+void DynamicsCommand::run(BatchSession &session, BatchProgress &progress)
+{
+    const Session &s = session.session();
+    // The window's action needs the right, and opens only from access level 10.
+    requireRight(s.rights.GraphQuery && s.AccessLevel >= 10);
+    const QString prefix = s.PlantPrefixList.value(branchIndexOf(session, branch));
+    progress.begin(QStringLiteral("Расчет динамики остатков"));
+    BalanceDynamics dynamics(session.connection(), s.UserName);
+    dynamics.setPump([&progress] { progress.step(); });
+    try {
+        if (dynamics.compute(prefix, from, to) == BalanceDynamics::Result::AccessDenied)
+            throw BatchError(BatchError::Rights, BalanceDynamics::DeniedText);
+    } catch (const SqlError &e) {
+        throw BatchError(BatchError::Failed, QStringLiteral("Ошибка загрузки данных: ") + e.message());
+    }
+    progress.finish();
+}

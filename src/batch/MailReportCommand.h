@@ -1,0 +1,25 @@
+#pragma once
+
+#include "BatchCommand.h"
+
+#include <QDate>
+#include <QStringList>
+
+// mail-report --to ADDRESS... --day D: the morning pack (start balance pivot, day movement and the
+// approved share per branch) as one PDF and one .xls, attached to one mail sent through the
+// program's mail settings (the SMTP server on the database host).
+class MailReportCommand : public BatchCommand
+{
+public:
+    QString name() const override { return QStringLiteral("mail-report"); }
+    QString usage() const override;
+    bool parse(const BatchArgs &args, QString *error) override;
+    void run(BatchSession &session, BatchProgress &progress) override;
+
+    QStringList addresses;
+    QDate day;
+
+    static QString subject(const QDate &day);
+    static QString body(const QDate &day);
+    static QString baseName(const QDate &day); // of both files, without extension
+};

@@ -1,0 +1,391 @@
+#include "TestDb.h"
+#include "TestMailbox.h"
+#include "analysis/BalanceDynamics.h"
+#include "budget/BudMonthCalc.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/SqlText.h"
+#include "register/MoneyMove.h"
+#include "sales/SalesReport.h"
+#include "shell/DayViewState.h"
+#include "shell/Session.h"
+#include "../shell/LoginFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+// quillary-batch run as a cron job would run it: no terminal, the login from the environment, a
+// working folder with its Quillary.INI pointing at a copy of the demo database.
+class TestBatchTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void helpListsEverything();
+    void failuresAreOneLineAndChangeNothing_data();
+    void failuresAreOneLineAndChangeNothing();
+    void budmonthEqualsTheWindowsComputation_data();
+    void budmonthEqualsTheWindowsComputation();
+    void salesEqualsTheWindowsComputation();
+    void dynamicsEqualsTheWindowsComputation();
+    void dynamicsNeedsLevelTen();
+    void progressOnATerminal();
+    void exportHoldsTheViewsRows();
+    void exportPdfHoldsTheTitle();
+    void mailReportArrivesWithBothFiles();
+    void mailServerDownFails();
+    void linksNoWidgets();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password());
+    void writeIni(int smtpPort);
+    QStringList rows(const QString &sql);
+    int count(const QString &sql) { return rows(sql).value(0).toInt(); }
+
+    QString m_db = QStringLiteral("qt_batchtool");
+    QTemporaryDir m_work;
+    Connection m_c;
+};
+
+namespace {
+const QString Tag = QStringLiteral("bt");
+QString svc() { return "qt" + Tag + "_svc"; }     // every right, level 10
+QString viewer() { return "qt" + Tag + "_view"; } // the day views and the log only
+QString lvl0() { return "qt" + Tag + "_lvl0"; }   // every right, level 0
+} // namespace
+
+void TestBatchTool::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    TestDb::cloneDemo(m_db);
+    QStringList sql{
+        LoginFixture::levelRow(svc(), 10, 1, "Иванов", "Петр", "Сидорович"),
+        LoginFixture::levelRow(viewer(), 0, 0, "Петров", "Иван", "Ильич"),
+        "UPDATE LevelList SET StartMoneyTab = 1, MoneyMoveTab = 1, PayDataTab = 1, LogTab = 1 WHERE UserName = "
+            + SqlQuote(viewer()),
+        LoginFixture::levelRow(lvl0(), 0, 1, "Сидоров", "Олег", "Павлович"),
+    };
+    TestDb::exec(m_db, sql);
+    QStringList accounts;
+    for (const QString &user : {svc(), viewer(), lvl0()}) {
+        for (const char *host : {"127.0.0.1", "localhost"}) {
+            const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
+            accounts << "DROP USER IF EXISTS " + account
+                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()))
+                     << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(m_db) + ".* TO " + account;
+        }
+    }
+    TestDb::exec(QString(), accounts);
+    TestDb::connect(m_c, m_db);
+    writeIni(TestMailbox::port());
+}
+
+void TestBatchTool::writeIni(int smtpPort)
+{
+    QFile ini(QDir(m_work.path()).filePath("Quillary.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QString("[main]\r\nSmtpPort=%1\r\nNoticeFrom=treasury@example.com\r\n[MySQL]\r\nCompName=%2\r\nPort=%3\r\n"
+                      "Database=%4\r\n")
+                  .arg(smtpPort)
+                  .arg(TestDb::host())
+                  .arg(TestDb::port())
+                  .arg(m_db)
+                  .toUtf8());
+}
+
+TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM"); // the tool needs no display of its own
+    env.remove("DISPLAY");
+    env.insert("QUILLARY_USER", user);
+    env.insert("QUILLARY_PASSWORD", password);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), args);
+    Run r;
+    if (!p.waitForFinished(240000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList TestBatchTool::rows(const QString &sql)
+{
+    QStringList out;
+    for (const auto &row : m_c.fetch(sql).rows) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << cells.join('|');
+    }
+    return out;
+}
+
+void TestBatchTool::helpListsEverything()
+{
+    const Run r = run({"--help"}, QString(), QString());
+    QCOMPARE(r.exitCode, 0);
+    for (const char *word : {"budmonth", "sales", "dynamics", "export", "mail-report", "start-balances", "event-log",
+                             "sales-per-day", "QUILLARY_PASSWORD", ".xlsx"})
+        QVERIFY2(r.out.contains(QLatin1String(word)), word);
+    QCOMPARE(r.err, QString());
+}
+
+void TestBatchTool::failuresAreOneLineAndChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("loggedIn"); // the login's records are written, as by the window
+
+    const QStringList month{"budmonth", "--year", "2006", "--month", "5"};
+    QTest::newRow("wrong password") << month << svc() << "wrong" << 3 << "Не могу подключиться к SQL-серверу." << false;
+    QTest::newRow("unknown login") << month << "qtbt_nobody" << "x" << 3 << "Не могу подключиться к SQL-серверу." << false;
+    QTest::newRow("bad date") << QStringList{"export", "day-movement", "--day", "31.06.2006", "--out", "m.csv"} << svc()
+                              << LoginFixture::password() << 2 << "Неверная дата в параметре --day: \"31.06.2006\"" << false;
+    QTest::newRow("unknown view") << QStringList{"export", "balances", "--day", "05.06.2006", "--out", "m.csv"} << svc()
+                                  << LoginFixture::password() << 2 << "Неизвестный вид: \"balances\"" << false;
+    QTest::newRow("unknown command") << QStringList{"recalc"} << svc() << LoginFixture::password() << 2
+                                     << "Неизвестная команда: \"recalc\"" << false;
+    QTest::newRow("no command") << QStringList{} << svc() << LoginFixture::password() << 2 << "Не указана команда" << false;
+    QTest::newRow("unknown branch") << QStringList{"budmonth", "--year", "2006", "--month", "5", "--branch", "ZZ"} << svc()
+                                    << LoginFixture::password() << 2 << "Неизвестный код филиала: \"ZZ\"" << true;
+    QTest::newRow("calendar without the right") << month << viewer() << LoginFixture::password() << 4
+                                                << "Доступ к этой информации для Вашей учетной записи запрещен." << true;
+    QTest::newRow("budget export without the right")
+        << QStringList{"export", "budget", "--day", "05.06.2006", "--out", "b.csv"} << viewer() << LoginFixture::password()
+        << 4 << "Доступ к этой информации для Вашей учетной записи запрещен." << true;
+    QTest::newRow("sales without the right") << QStringList{"sales", "--from", "01.05.2006", "--to", "31.05.2006"}
+                                             << viewer() << LoginFixture::password() << 4 << "запрещен" << true;
+}
+
+void TestBatchTool::failuresAreOneLineAndChangeNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, loggedIn);
+
+    const QString calendar = "select count(*), coalesce(sum(MonthFakt), 0) from bud_month";
+    const QStringList before = rows(calendar);
+    const int logBefore = count("select count(*) from WorkLog");
+    const int salesBefore = count("select count(*) from sales_report");
+    const Run r = run(args, user, password);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
+    QVERIFY2(r.err.startsWith("quillary-batch: ") && r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(rows(calendar), before);
+    QCOMPARE(count("select count(*) from sales_report"), salesBefore);
+    if (!loggedIn)
+        QCOMPARE(count("select count(*) from WorkLog"), logBefore);
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("m.csv")));
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("b.csv")));
+}
+
+void TestBatchTool::budmonthEqualsTheWindowsComputation_data()
+{
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<int>("month");
+    QTest::newRow("company") << "" << 5;
+    QTest::newRow("head office") << "AP" << 6;
+    QTest::newRow("branch") << "AL" << 6;
+}
+
+void TestBatchTool::budmonthEqualsTheWindowsComputation()
+{
+    QFETCH(QString, branch);
+    QFETCH(int, month);
+    const QString select = QString("select * from bud_month where BudYear = 2006 and BudMonth = %1 and PlantPrefix = %2 "
+                                   "order by Level1, Level2, Level3, Level4, Level5")
+                               .arg(month)
+                               .arg(SqlQuote(branch));
+    const int logBefore = count("select count(*) from WorkLog where UserName = " + SqlQuote(svc()));
+    QStringList args{"budmonth", "--year", "2006", "--month", QString::number(month)};
+    if (!branch.isEmpty())
+        args << "--branch" << branch.toLower();
+    const Run r = run(args, svc());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString()); // no progress without a terminal
+    const QStringList batch = rows(select);
+    QVERIFY(batch.size() > 10);
+    // The login is logged as the window's login is.
+    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())
+                  + " and Message like 'Зарегистрирован пользователь Иванов П.С.%'") > 0);
+    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())) >= logBefore + 2);
+    QVERIFY(count("select count(*) from WorkLog where UserName = " + SqlQuote(svc())
+                  + " and Message = 'Пользователь Иванов П.С. завершил работу с программой.'") > 0);
+
+    m_c.execute("update bud_month set D01 = D01 + 1 where BudYear = 2006 and BudMonth = " + QString::number(month)
+                + " and PlantPrefix = " + SqlQuote(branch));
+    QVERIFY(rows(select) != batch);
+    BudMonthCalc calc(m_c, svc(), 305012);
+    calc.CalcBudMonth(branch, 2006, month);
+    QCOMPARE(rows(select), batch);
+}
+
+void TestBatchTool::salesEqualsTheWindowsComputation()
+{
+    const QString select = "select CalcStep, PlantPrefix, CustomerOKPO, CustomerName, PAY_DATE, Debet, Kredit, ShipCount, "
+                           "ShipSum, PaySum, AvShipCount, AvShipSum, AvPaySum, OutDebet, OutKredit from sales_report "
+                           "where UserName = " + SqlQuote(svc()) + " order by CalcStep, PlantPrefix, CustomerOKPO, PAY_DATE";
+    const Run r = run({"sales", "--from", "01.05.2006", "--to", "31.05.2006"}, svc());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList batch = rows(select);
+    QVERIFY(batch.size() > 10);
+
+    m_c.execute("delete from sales_report where UserName = " + SqlQuote(svc()));
+    Session session;
+    session.UserName = svc();
+    DayViewState views;
+    views.SalesIntervalStart = QDate(2006, 5, 1);
+    views.SalesIntervalStop = QDate(2006, 5, 31);
+    SalesReport report(&m_c, session, views);
+    views.SalesDayCount = report.CountSalesDays(views.SalesIntervalStart, views.SalesIntervalStop);
+    report.CalcSalesReport();
+    QCOMPARE(rows(select), batch);
+}
+
+void TestBatchTool::dynamicsEqualsTheWindowsComputation()
+{
+    const QString select = "select * from calctemp where UserName = " + SqlQuote(svc()) + " order by PlantPrefix, CheckDate";
+    const Run r = run({"dynamics", "--from", "01.06.2006", "--to", "15.06.2006", "--branch", "AL"}, svc());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList batch = rows(select);
+    QVERIFY(batch.size() >= 10);
+
+    m_c.execute("delete from calctemp where UserName = " + SqlQuote(svc()));
+    BalanceDynamics dynamics(m_c, svc());
+    QCOMPARE(dynamics.compute("AL", QDate(2006, 6, 1), QDate(2006, 6, 15)), BalanceDynamics::Result::Done);
+    QCOMPARE(rows(select), batch);
+}
+
+void TestBatchTool::dynamicsNeedsLevelTen()
+{
+    const Run r = run({"dynamics", "--from", "01.06.2006", "--to", "02.06.2006"}, lvl0());
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(r.err, "quillary-batch: " + BalanceDynamics::NoAccessText + "\n");
+    QCOMPARE(count("select count(*) from calctemp where UserName = " + SqlQuote(lvl0())), 0);
+}
+
+void TestBatchTool::progressOnATerminal()
+{
+    // script(1) gives the tool a terminal; the login still comes from the environment.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", svc());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    const QString command = QStringLiteral(QUILLARY_BATCH_BINARY) + " budmonth --year 2006 --month 4 --branch KD";
+    p.start("script", {"-qec", command, "/dev/null"});
+    QVERIFY(p.waitForFinished(240000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(shown.contains("Расчет платежного календаря..."), qPrintable(shown));
+    QVERIFY(!shown.contains(QString::fromLatin1(LoginFixture::password())));
+    QVERIFY(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 4 and PlantPrefix = 'KD'") > 10);
+}
+
+void TestBatchTool::exportHoldsTheViewsRows()
+{
+    const QString file = QDir(m_work.path()).filePath("move.xls");
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+    MoneyMove move(&m_c);
+    move.RefreshMoneyMove(QDate(2006, 6, 5));
+    const DataSet &set = *move.SQLClientDataSetPayIncome();
+    QVERIFY(set.rowCount() > 3);
+    const QVector<GridColumnDef> columns = MoneyMove::columns(CompanySettings().StdPlantName);
+
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, xlrd\n"
+                                  "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                  "for r in range(s.nrows):\n"
+                                  "    print('\\t'.join(str(c.value) for c in s.row(r)))\n",
+                                  file});
+    QVERIFY(py.waitForFinished(60000));
+    QCOMPARE(py.exitCode(), 0);
+    const QString text = QString::fromUtf8(py.readAllStandardOutput());
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const QString first = set.value(row, columns.first().field).toString().trimmed();
+        QVERIFY2(text.contains(first), qPrintable(first));
+    }
+    QVERIFY(text.count('\n') >= set.rowCount() + 1);
+}
+
+void TestBatchTool::exportPdfHoldsTheTitle()
+{
+    const QString file = QDir(m_work.path()).filePath("budget.pdf");
+    const Run r = run({"export", "budget", "--from", "01.06.2006", "--to", "30.06.2006", "--out", file}, svc());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QProcess p;
+    p.start("pdftotext", {file, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY(text.contains("Расшифровка доходов и расходов по статьям затрат"));
+    QVERIFY(text.contains("Расходов по всем статьям затрат:"));
+}
+
+void TestBatchTool::mailReportArrivesWithBothFiles()
+{
+    const QString maildir = TestMailbox::directory();
+    const QString to = "morning-" + QUuid::createUuid().toString(QUuid::Id128) + "@example.com";
+    const int logBefore = count("select count(*) from WorkLog where Message like " + SqlQuote("Mail to: " + to + "%"));
+    const Run r = run({"mail-report", "--to", to, "boss@example.com", "--day", "05.06.2006"}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList mails = TestMailbox::messagesContaining(maildir, to);
+    QCOMPARE(mails.size(), 1);
+    const QString mail = mails.first();
+    QVERIFY(mail.contains("multipart/mixed"));
+    QVERIFY(mail.contains("boss@example.com"));
+    QVERIFY(mail.contains("treasury@example.com"));
+    QVERIFY(mail.contains("filename=\"quillary-2006-06-05.pdf\""));
+    QVERIFY(mail.contains("filename=\"quillary-2006-06-05.xls\""));
+    QVERIFY(mail.contains("JVBERi0")); // %PDF- in base64
+    QCOMPARE(count("select count(*) from WorkLog where Message like " + SqlQuote("Mail to: " + to + "%")), logBefore + 1);
+}
+
+void TestBatchTool::mailServerDownFails()
+{
+    writeIni(TestMailbox::closedPort());
+    const auto restore = qScopeGuard([this] { writeIni(TestMailbox::port()); });
+    const Run r = run({"mail-report", "--to", "nobody@example.com", "--day", "05.06.2006"}, viewer());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.count('\n') == 1 && r.err.contains("Не удалось отправить письмо на адрес nobody@example.com"),
+             qPrintable(r.err));
+}
+
+void TestBatchTool::linksNoWidgets()
+{
+    QProcess ldd;
+    ldd.start("ldd", {QStringLiteral(QUILLARY_BATCH_BINARY)});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QString libs = QString::fromUtf8(ldd.readAllStandardOutput());
+    QVERIFY(libs.contains("libQt6Core"));
+    QVERIFY(!libs.contains("libQt6Widgets"));
+    QVERIFY(!libs.contains("libQt6PrintSupport"));
+    QVERIFY(!libs.contains("libQt6Charts"));
+}
+
+QTEST_GUILESS_MAIN(TestBatchTool)
+#include "tst_batchtool.moc"
