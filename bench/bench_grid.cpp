@@ -92,8 +92,17 @@ int main(int argc, char *argv[])
             const QString file = dir.filePath(QStringLiteral("lines.") + QString::fromLatin1(ext));
             timer.restart();
             QString error;
-            const bool ok = GridExport::save(source, file, GridExport::formatForFile(file), print, {}, &error);
+            double firstHalfMs = 0; // PDF: laying the pages out, before painting them
+            const bool ok = GridExport::save(source, file, GridExport::formatForFile(file), print,
+                                             [&](qint64 done, qint64 total) {
+                                                 if (firstHalfMs == 0 && done * 2 >= total)
+                                                     firstHalfMs = timer.nsecsElapsed() / 1e6;
+                                                 return true;
+                                             },
+                                             &error);
             const double ms = timer.nsecsElapsed() / 1e6;
+            if (QLatin1String(ext) == QLatin1String("pdf"))
+                std::printf("  (pages laid out after %.0f ms)\n", firstHalfMs);
             std::printf("grid of bank lines saved as .%-4s  rows %7d  in %.0f ms, %.1f MB%s%s\n", ext, source.rowCount(), ms,
                         QFile(file).size() / 1048576.0, ok ? "" : "  FAILED: ", ok ? "" : qPrintable(error));
         }

@@ -2,6 +2,7 @@
 
 #include "components/CellText.h"
 #include "components/FooterCalc.h"
+#include "components/PickList.h"
 #include "data/DataSet.h"
 
 DataSetGridSource::DataSetGridSource(const QString &name, const DataSet &dataSet,
@@ -30,13 +31,16 @@ int DataSetGridSource::width(int column) const
 
 bool DataSetGridSource::isNumeric(int column) const
 {
+    if (!m_columns.at(column).pickTexts.isEmpty())
+        return false; // shown through its list's texts
     const int f = m_fields.at(column);
     return f >= 0 && CellText::isNumericType(m_dataSet.fieldType(f));
 }
 
 Qt::Alignment DataSetGridSource::alignment(int column) const
 {
-    const bool right = isNumeric(column) || m_columns.at(column).footer == GridColumnDef::Footer::Sum;
+    const GridColumnDef::Footer footer = m_columns.at(column).footer;
+    const bool right = isNumeric(column) || footer == GridColumnDef::Footer::Sum || footer == GridColumnDef::Footer::Average;
     return right ? Qt::AlignRight : Qt::AlignLeft;
 }
 
@@ -55,7 +59,10 @@ QString DataSetGridSource::text(int row, int column) const
     const int f = m_fields.at(column);
     if (f < 0)
         return QString();
-    return CellText::display(m_dataSet.value(row, f), m_columns.at(column).displayFormat);
+    const GridColumnDef &c = m_columns.at(column);
+    if (!c.pickTexts.isEmpty())
+        return PickList{c.pickTexts, c.pickValues}.textFor(m_dataSet.value(row, f));
+    return CellText::display(m_dataSet.value(row, f), c.displayFormat);
 }
 
 QVariant DataSetGridSource::value(int row, int column) const
@@ -63,6 +70,8 @@ QVariant DataSetGridSource::value(int row, int column) const
     const int f = m_fields.at(column);
     if (f < 0)
         return QVariant();
+    if (!m_columns.at(column).pickTexts.isEmpty())
+        return text(row, column);
     return GridSourceValue::normalized(m_dataSet.value(row, f), isNumeric(column));
 }
 
@@ -84,6 +93,8 @@ QVariant DataSetGridSource::footerValue(int column) const
         return c.footerText;
     case GridColumnDef::Footer::Sum:
         return FooterCalc::compute(m_dataSet, c.field, FooterKind::Sum);
+    case GridColumnDef::Footer::Average:
+        return FooterCalc::compute(m_dataSet, c.field, FooterKind::Average);
     }
     return QVariant();
 }

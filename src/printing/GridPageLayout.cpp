@@ -261,7 +261,23 @@ void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QStr
     if (fill.isValid())
         painter.fillRect(rect, fill);
     painter.drawRect(rect);
+    if (text.isEmpty())
+        return;
     const QRectF inner = rect.adjusted(m_pad, m_pad, -m_pad, -m_pad);
+    const QFontMetricsF fm(painter.font(), &m_device);
+    const qreal width = text.contains(QLatin1Char('\n')) ? inner.width() + 1 : fm.horizontalAdvance(text);
+    if (width <= inner.width()) {
+        // One line that fits: placed by hand, which spares a text layout and a clip per cell
+        // (thousands of pages print in seconds, and the PDF stays small).
+        qreal x = inner.left();
+        if (alignment & Qt::AlignRight)
+            x = inner.right() - width;
+        else if (alignment & Qt::AlignHCenter)
+            x = inner.left() + (inner.width() - width) / 2;
+        const qreal y = inner.top() + (inner.height() - fm.height()) / 2 + fm.ascent();
+        painter.drawText(QPointF(x, y), text);
+        return;
+    }
     painter.save();
     painter.setClipRect(rect);
     painter.drawText(inner, int(alignment) | Qt::TextWordWrap, text);

@@ -97,7 +97,12 @@ QVector<GridColumnDef> PayRowDisplay::gridColumns(bool expenses)
          .displayFormat = moneyFormat(),
          .footer = GridColumnDef::Footer::Sum},
         {.field = QStringLiteral("BANK"), .title = QStringLiteral("Банк"), .width = 109},
-        {.field = QStringLiteral("Flags"), .title = QStringLiteral("Статус"), .readOnly = false, .widthInPixels = true},
+        {.field = QStringLiteral("Flags"),
+         .title = QStringLiteral("Статус"),
+         .readOnly = false,
+         .widthInPixels = true,
+         .pickTexts = flagTexts(),
+         .pickValues = {0, 1}},
         {.field = QStringLiteral("LastWriter"), .title = QStringLiteral("Автор изменений"), .width = 100, .readOnly = false},
         {.field = QStringLiteral("ApproveTime"), .title = QStringLiteral("Время утверждения"), .visible = false},
     };

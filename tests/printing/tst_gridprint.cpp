@@ -25,6 +25,7 @@ private slots:
     void wideGridNarrowedOrBanded();
     void cancelLeavesTheOldFile();
     void severalGridsInOneFile();
+    void listTextsAndAverageFooter();
 
 private:
     QVector<GridColumnDef> columns() const;
@@ -231,6 +232,27 @@ void TestGridPrint::severalGridsInOneFile()
     QCOMPARE(pages.size(), 2);
     QVERIFY(pages[0].contains(QStringLiteral("Первая часть")));
     QVERIFY(pages[1].contains(QStringLiteral("Вторая часть")));
+}
+
+// A column with a drop-down list shows (and exports) the list's texts; an average footer averages.
+void TestGridPrint::listTextsAndAverageFooter()
+{
+    m_set->reopen(QStringLiteral("SELECT 0 AS Flags, 10.0 AS P UNION ALL SELECT 1, 20.0 UNION ALL SELECT 2, NULL"));
+    GridColumnDef flags;
+    flags.field = QStringLiteral("Flags");
+    flags.pickTexts = {QStringLiteral("Разрешен"), QStringLiteral("Запрещен")};
+    flags.pickValues = {0, 1};
+    GridColumnDef percent;
+    percent.field = QStringLiteral("P");
+    percent.displayFormat = QStringLiteral("##0.0");
+    percent.footer = GridColumnDef::Footer::Average;
+    const DataSetGridSource source("Grid", *m_set, {flags, percent});
+    QCOMPARE(source.text(0, 0), QStringLiteral("Разрешен"));
+    QCOMPARE(source.value(1, 0), QVariant(QStringLiteral("Запрещен")));
+    QCOMPARE(source.text(2, 0), QStringLiteral("2")); // a value the list does not have
+    QVERIFY(!source.isNumeric(0));
+    QCOMPARE(source.footerValue(1).toDouble(), 15.0);
+    QCOMPARE(source.footerText(1), QStringLiteral("15.0"));
 }
 
 QTEST_MAIN(TestGridPrint)

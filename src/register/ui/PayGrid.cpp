@@ -37,10 +37,8 @@ void PayGrid::addColumns()
         statusWidth = qMax(statusWidth, metrics.horizontalAdvance(text) + 10);
     for (const GridColumnDef &def : PayRowDisplay::gridColumns(m_kind == Kind::Expenses)) {
         GridColumn column = GridColumnDefs::toColumn(def);
-        if (def.field == QLatin1String("Flags")) {
+        if (def.field == QLatin1String("Flags"))
             column.width = statusWidth;
-            column.pickList = PickList{flagTexts(), {0, 1}};
-        }
         m_grid->addColumn(column);
     }
 }

@@ -18,6 +18,8 @@ GridColumn GridColumnDefs::toColumn(const GridColumnDef &def)
     c.visible = def.visible;
     c.readOnly = def.readOnly;
     c.wordWrap = def.wordWrap;
+    if (!def.pickTexts.isEmpty())
+        c.pickList = PickList{def.pickTexts, def.pickValues};
     switch (def.footer) {
     case GridColumnDef::Footer::None:
         c.footer = FooterKind::None;
