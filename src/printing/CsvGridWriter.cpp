@@ -41,46 +41,14 @@ QString value(const ExportTable::Cell &cell, const QString &format)
 
 bool writeCsv(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
 {
-    QString buf = QString(QChar(0xFEFF));
-    auto line = [&](const QStringList &cells) {
-        buf += cells.join(QLatin1Char(';')) + QLatin1String("\r\n");
-        if (buf.size() > 32768) {
-            out.write(buf.toUtf8());
-            buf.clear();
-        }
-    };
-    bool first = true;
-    for (const GridSource *source : sheets) {
-        if (!first)
-            line({});
-        first = false;
-        const int columns = source->columnCount();
-        const ExportTable::Header header(*source);
-        QStringList cells;
-        for (int r = 0; r < header.rowCount(); ++r) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(field(header.text(r, c)));
-            line(cells);
-        }
-        const int rows = source->rowCount();
-        for (int row = 0; row < rows; ++row) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(value(ExportTable::cell(*source, row, c, false), source->displayFormat(c)));
-            line(cells);
-            if (!progress.row())
-                return false;
-        }
-        if (source->hasFooter()) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(value(ExportTable::footerCell(*source, c), source->displayFormat(c)));
-            line(cells);
-        }
-    }
-    out.write(buf.toUtf8());
-    return progress.report();
+    return writeDelimited(sheets, out, progress,
+                          {QLatin1Char(';'), field,
+                           [](const GridSource &source, int row, int c) {
+                               return value(ExportTable::cell(source, row, c, false), source.displayFormat(c));
+                           },
+                           [](const GridSource &source, int c) {
+                               return value(ExportTable::footerCell(source, c), source.displayFormat(c));
+                           }});
 }
 
 } // namespace GridWriters

@@ -3,6 +3,7 @@
 #include "ExportTable.h"
 
 #include <QVector>
+#include <functional>
 
 class QIODevice;
 
@@ -18,6 +19,17 @@ bool writeCsv(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
 bool writeRtf(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
 bool writeXls(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
 bool writeXlsx(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
+
+// The walk the delimited formats (text, CSV) share: a byte order mark, then per grid one line
+// per title row, row and footer, the cells joined by the separator; an empty line between grids.
+struct DelimitedCells {
+    QChar separator;
+    std::function<QString(const QString &titleText)> title;
+    std::function<QString(const GridSource &source, int row, int column)> cell;
+    std::function<QString(const GridSource &source, int column)> footer;
+};
+bool writeDelimited(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress,
+                    const DelimitedCells &cells);
 
 // Sheet names of a workbook: the names wanted made valid (at most 31 characters, none of
 // []:*?/\, not empty) and unique without regard to case.

@@ -20,46 +20,10 @@ QString clean(QString text)
 
 bool writeText(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
 {
-    QString buf = QString(QChar(0xFEFF));
-    auto line = [&](const QStringList &cells) {
-        buf += cells.join(QLatin1Char('\t')) + QLatin1String("\r\n");
-        if (buf.size() > 32768) {
-            out.write(buf.toUtf8());
-            buf.clear();
-        }
-    };
-    bool first = true;
-    for (const GridSource *source : sheets) {
-        if (!first)
-            line({});
-        first = false;
-        const int columns = source->columnCount();
-        const ExportTable::Header header(*source);
-        QStringList cells;
-        for (int r = 0; r < header.rowCount(); ++r) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(clean(header.text(r, c)));
-            line(cells);
-        }
-        const int rows = source->rowCount();
-        for (int row = 0; row < rows; ++row) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(clean(source->text(row, c)));
-            line(cells);
-            if (!progress.row())
-                return false;
-        }
-        if (source->hasFooter()) {
-            cells.clear();
-            for (int c = 0; c < columns; ++c)
-                cells.append(clean(source->footerText(c)));
-            line(cells);
-        }
-    }
-    out.write(buf.toUtf8());
-    return progress.report();
+    return writeDelimited(sheets, out, progress,
+                          {QLatin1Char('\t'), clean,
+                           [](const GridSource &source, int row, int c) { return clean(source.text(row, c)); },
+                           [](const GridSource &source, int c) { return clean(source.footerText(c)); }});
 }
 
 } // namespace GridWriters
