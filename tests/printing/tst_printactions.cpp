@@ -133,16 +133,16 @@ void TestPrintActions::actionPreviewsItsGrid_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("orientation"); // -1: the one the printer had
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("texts"); // "@Name": the text of the label Name
     const QString day = Day.toString("dd.MM.yyyy");
     QTest::newRow("start balances") << "TabSheetStartMoney" << "ActionPrintOstatok" << int(QPageLayout::Landscape)
         << QStringList{"Остатки средств на расчетных счетах ОАО \"Колобра\"", "на " + day + " года"};
     QTest::newRow("day movement") << "TabSheetMoneyMove" << "ActionPrintMoneyMove" << -1
         << QStringList{"Реестр платежей ОАО \"Колобра\"", "на " + day + " года"};
     QTest::newRow("bank lines") << "TabSheetBankInfo" << "ActionPrintBankLines" << int(QPageLayout::Landscape)
-        << QStringList{"Банковские выписки"};
+        << QStringList{"Банковские выписки", "@LabelBankLinesCaption"};
     QTest::newRow("balance change") << "TabSheetBalansChange" << "ActionPrintBalans" << int(QPageLayout::Landscape)
-        << QStringList{};
+        << QStringList{"@LabelBankBalansDay", "@LabelBankBalansHolder"};
     QTest::newRow("budget") << "TabSheetBudget" << "ActionPrintBudget" << int(QPageLayout::Portrait)
         << QStringList{"Расшифровка расходов по статьям затрат", "Страница 1 из"};
     QTest::newRow("payment calendar") << "TabSheetBudMonth" << "ActionPrintBudMonth" << int(QPageLayout::Landscape)
@@ -165,8 +165,14 @@ void TestPrintActions::actionPreviewsItsGrid()
         QCOMPARE(shown.title, QStringLiteral("Предварительный просмотр и печать"));
         QCOMPARE(int(shown.orientation), orientation < 0 ? int(before) : orientation);
         QVERIFY(shown.pages >= 1);
-        for (const QString &t : texts)
+        for (QString t : texts) {
+            if (t.startsWith('@')) {
+                const QLabel *label = m_window->form->findChild<QLabel *>(t.mid(1));
+                QVERIFY2(label && !label->text().trimmed().isEmpty(), qPrintable(t));
+                t = squeezed(label->text());
+            }
             QVERIFY2(shown.text.contains(t), qPrintable(t + " not in: " + shown.text.left(400)));
+        }
     }
 }
 
