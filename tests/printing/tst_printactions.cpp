@@ -148,7 +148,11 @@ void TestPrintActions::actionPreviewsItsGrid_data()
     QTest::newRow("payment calendar") << "TabSheetBudMonth" << "ActionPrintBudMonth" << int(QPageLayout::Landscape)
         << QStringList{"Платежный календарь за", "года", "по подразделению"};
     QTest::newRow("sales summary") << "TabSheetSales" << "ActionPrintSalesSvod" << int(QPageLayout::Landscape)
-        << QStringList{"Сводный отчет по продажам ОАО \"КОЛОБРА\""};
+        << QStringList{"Сводный отчет по продажам ОАО \"КОЛОБРА\"", "@LabelSaleInterval"};
+    QTest::newRow("sales customers") << "TabSheetSales" << "ActionPrintSalesPlant" << int(QPageLayout::Landscape)
+        << QStringList{"Отчет по клиентам филиала", "@LabelSaleInterval"};
+    QTest::newRow("sales per day") << "TabSheetSales" << "ActionPrintSalesMonth" << int(QPageLayout::Landscape)
+        << QStringList{"Очет по продажам за каждый день", "@LabelSaleInterval"};
 }
 
 void TestPrintActions::actionPreviewsItsGrid()
