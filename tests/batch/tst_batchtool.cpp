@@ -56,7 +56,7 @@ private:
 };
 
 namespace {
-const QString Tag = QStringLiteral("bt");
+const QString Tag = QStringLiteral("bx"); // unique among the test files: each drops and makes its own accounts
 QString svc() { return "qt" + Tag + "_svc"; }     // every right, level 10
 QString viewer() { return "qt" + Tag + "_view"; } // the day views and the log only
 QString lvl0() { return "qt" + Tag + "_lvl0"; }   // every right, level 0
