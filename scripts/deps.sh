@@ -12,7 +12,7 @@ QUILLARY_PACKAGES=(
   mariadb-server mariadb-client
   python3 python3-aiosmtpd
   fonts-dejavu-core
-  libxlsxwriter-dev
+  libxlsxwriter-dev zlib1g-dev  # xlsxwriter.pc links -lz; its -dev package does not pull zlib in
   poppler-utils python3-xlrd python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
