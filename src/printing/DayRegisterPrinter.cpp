@@ -1,10 +1,11 @@
 #include "DayRegisterPrinter.h"
 
+#include "PdfFile.h"
+
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 namespace {
@@ -436,27 +437,11 @@ bool DayRegisterPrinter::print(QPagedPaintDevice &device, const WorkProgress &pr
 
 bool DayRegisterPrinter::printToPdf(const DayRegisterData &data, const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    bool ok = false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(data.title());
-        pdf.setCreator(QStringLiteral("Quillary"));
-        pdf.setResolution(600);
+    const bool ok = PdfFile::write(fileName, data.title(), 600, [&](QPdfWriter &pdf, QString *) {
         pdf.setPageOrientation(QPageLayout::Portrait);
-        DayRegisterPrinter printer(data);
-        ok = printer.print(pdf);
-    }
-    if (!ok || !file.commit()) {
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1.").arg(fileName);
-        return false;
-    }
-    return true;
+        return DayRegisterPrinter(data).print(pdf);
+    }, error);
+    if (!ok && error && error->isEmpty())
+        *error = QStringLiteral("Не удалось записать файл %1.").arg(fileName);
+    return ok;
 }

@@ -1,13 +1,12 @@
 #include "GridPrinter.h"
 
 #include "GridPageLayout.h"
+#include "PdfFile.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -162,59 +161,33 @@ bool GridPrinter::printToPdf(const GridSource &source, const GridPrintOptions &o
 bool GridPrinter::printToPdf(const QVector<GridPrintJob> &jobs, const QString &fileName, const WorkProgress &progress,
                              QString *error)
 {
-    if (error)
-        error->clear();
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        // Fonts and painting need the GUI application object (the offscreen platform will do).
-        if (error)
-            *error = QStringLiteral("Печать в PDF недоступна без графической подсистемы.");
-        return false;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    bool ok = true;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("Quillary"));
-        pdf.setResolution(300);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        if (!jobs.isEmpty()) {
-            pdf.setTitle(jobs.constFirst().options.documentName);
-            const GridPrintOptions &o = jobs.constFirst().options;
-            pdf.setPageOrientation(o.orientation.value_or(QPageLayout::Portrait));
-            pdf.setPageMargins(o.marginsMm, QPageLayout::Millimeter);
-        }
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            if (error)
-                *error = QStringLiteral("Не удалось начать печать в файл %1.").arg(fileName);
-            file.cancelWriting();
-            return false;
-        }
-        for (int i = 0; i < jobs.size() && ok; ++i) {
-            const GridPrintJob &job = jobs[i];
-            if (i > 0) {
-                // The next part's page layout applies from its first page on.
-                pdf.setPageOrientation(job.options.orientation.value_or(pdf.pageLayout().orientation()));
-                pdf.setPageMargins(job.options.marginsMm, QPageLayout::Millimeter);
+    const QString title = jobs.isEmpty() ? QString() : jobs.constFirst().options.documentName;
+    return PdfFile::write(
+        fileName, title, 300,
+        [&](QPdfWriter &pdf, QString *reason) {
+            if (!jobs.isEmpty()) {
+                const GridPrintOptions &o = jobs.constFirst().options;
+                pdf.setPageOrientation(o.orientation.value_or(QPageLayout::Portrait));
+                pdf.setPageMargins(o.marginsMm, QPageLayout::Millimeter);
             }
-            Impl part{*job.source, job.options};
-            ok = part.paint(painter, pdf, i == 0, progress);
-        }
-        painter.end();
-    }
-    if (!ok) {
-        file.cancelWriting();
-        return false; // cancelled: no reason
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+            QPainter painter;
+            if (!painter.begin(&pdf)) {
+                *reason = QStringLiteral("Не удалось начать печать в файл %1.").arg(fileName);
+                return false;
+            }
+            bool ok = true;
+            for (int i = 0; i < jobs.size() && ok; ++i) {
+                const GridPrintJob &job = jobs[i];
+                if (i > 0) {
+                    // The next part's page layout applies from its first page on.
+                    pdf.setPageOrientation(job.options.orientation.value_or(pdf.pageLayout().orientation()));
+                    pdf.setPageMargins(job.options.marginsMm, QPageLayout::Millimeter);
+                }
+                Impl part{*job.source, job.options};
+                ok = part.paint(painter, pdf, i == 0, progress); // false: cancelled, no reason
+            }
+            painter.end();
+            return ok;
+        },
+        error);
 }

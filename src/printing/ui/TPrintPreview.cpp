@@ -1,6 +1,7 @@
 #include "TPrintPreview.h"
 
 #include "printing/GridPrinter.h"
+#include "printing/PdfFile.h"
 #include "shell/MessageService.h"
 #include "shell/ui/ModalRunner.h"
 
@@ -15,7 +16,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -87,34 +87,11 @@ void TPrintPreview::paintRequested(QPrinter *printer)
 
 bool TPrintPreview::saveAsPdf(const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    bool ok = false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(m_printer.docName());
-        pdf.setCreator(QStringLiteral("Quillary"));
-        pdf.setResolution(600);
+    return PdfFile::write(fileName, m_printer.docName(), 600, [this](QPdfWriter &pdf, QString *) {
         pdf.setPageLayout(m_printer.pageLayout());
         WorkProgressWindow progress(this, QStringLiteral("Сохранение в PDF..."));
-        ok = m_painter(pdf, progress.callback());
-    }
-    if (!ok) {
-        file.cancelWriting();
-        if (error)
-            error->clear();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+        return m_painter(pdf, progress.callback()); // false: cancelled
+    }, error);
 }
 
 bool TPrintPreview::printNow()
