@@ -93,9 +93,10 @@ QString CashReport::captionText() const
 
 QString CashReport::branchFilter() const
 {
-    if (m_plantIndex <= 0 || m_plantIndex >= m_session.PlantPrefixList.size())
+    const int index = plantIndex();
+    if (index <= 0 || index >= m_session.PlantPrefixList.size())
         return QString();
-    return QStringLiteral(" AND PlantPrefix=") + SqlQuote(m_session.PlantPrefixList.at(m_plantIndex)) + LineBreak;
+    return QStringLiteral(" AND PlantPrefix=") + SqlQuote(m_session.PlantPrefixList.at(index)) + LineBreak;
 }
 
 QString CashReport::sortClause()
@@ -143,11 +144,13 @@ void CashReport::ReloadCashReport()
 {
     m_caption = captionText();
     const QString sort = sortClause();
-    emit changed();
-
+    // Closed first, so a failing statement never leaves the last interval's balances under the
+    // new caption.
     m_sum->close();
     m_start->close();
     m_orders->close();
+    emit changed();
+
     m_orders->setCommandText(ordersStatement(sort));
     m_orders->open();
     m_start->setCommandText(startStatement());
@@ -156,7 +159,7 @@ void CashReport::ReloadCashReport()
     m_sum->open();
 
     m_columns[columnIndex(DateField)].visible = m_views.CashPeriodStart != m_views.CashPeriodEnd;
-    m_columns[columnIndex(PlantField)].visible = m_plantIndex == 0;
+    m_columns[columnIndex(PlantField)].visible = plantIndex() == 0;
     emit changed();
 }
 

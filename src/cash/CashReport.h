@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class Connection;
 class DataSet;
@@ -31,9 +32,11 @@ public:
     DataSet *SQLQueryCashStart() const { return m_start; }
     DataSet *SQLClientDataSetOrderSum() const { return m_sum; }
 
-    // Item of ComboBoxCashTarget: 0 = all branches.
-    int plantIndex() const { return m_plantIndex; }
+    // Item of ComboBoxCashTarget: 0 = all branches. With a source bound (the tab's combo), the
+    // source is the one answer: a refill of the combo at login cannot leave a stale copy here.
+    int plantIndex() const { return m_plantIndexSource ? m_plantIndexSource() : m_plantIndex; }
     void setPlantIndex(int index) { m_plantIndex = index; }
+    void bindPlantIndex(std::function<int()> source) { m_plantIndexSource = std::move(source); }
 
     const QVector<Column> &columns() const { return m_columns; }
     int columnIndex(const QString &field) const;
@@ -46,8 +49,9 @@ public:
     QString startSumText() const;
     QString finishSumText() const;
 
-    // Builds the caption and the three statements and reopens the data sets. A failing statement's
-    // error goes to the caller, leaving the later data sets closed.
+    // Builds the caption and the three statements and reopens the data sets. The data sets close
+    // (balances blank) before any statement runs; a failing statement's error goes to the caller,
+    // leaving it and the later data sets closed.
     void ReloadCashReport();
     // CashPeriodStart and CashPeriodEnd; the interval dialog's answer sets them.
     QDate periodStart() const;
@@ -77,6 +81,7 @@ private:
     DataSet *m_start;
     DataSet *m_sum;
     int m_plantIndex = 0;
+    std::function<int()> m_plantIndexSource;
     QVector<Column> m_columns;
     QString m_caption;
 };

@@ -25,6 +25,8 @@ private slots:
     void sortMarksInGridOrder();
     void hiddenColumnLosesMark();
     void tabShowsMarksAndSums();
+    void comboRefilledAtLoginIsTheBranchChoice();
+    void failedReloadBlanksBalances();
 
 private:
     QStringList docNumbers() const;
@@ -198,6 +200,47 @@ void TestCashReport::tabShowsMarksAndSums()
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
     tab.grab().save(QDir::temp().filePath("quillary_cashreport.png"));
+}
+
+// A second login refills the combo at "all branches" without a change signal: the next reload
+// must follow what the combo shows, not the branch chosen before.
+void TestCashReport::comboRefilledAtLoginIsTheBranchChoice()
+{
+    CashReportTab tab(*m_report);
+    QComboBox *combo = tab.ComboBoxCashTarget();
+    combo->addItems({"Все подразделения", "Алчевск", "Краснодон"});
+    combo->setCurrentIndex(2);
+    tab.ComboBoxCashTargetChange();
+    QCOMPARE(tab.DBText1()->text(), QString("500.50"));
+    {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems({"Все подразделения", "Алчевск", "Краснодон"});
+        combo->setCurrentIndex(0);
+    }
+    m_report->ReloadCashReport();
+    QCOMPARE(m_report->plantIndex(), 0);
+    QVERIFY(m_report->branchFilter().isEmpty());
+    QVERIFY(tab.DBGridEhCashReport()->column("PlantName")->visible);
+    QCOMPARE(tab.DBGridEhCashReport()->dataSet()->rowCount(), 3);
+    QCOMPARE(tab.DBText1()->text(), QString("1 500.50"));
+}
+
+void TestCashReport::failedReloadBlanksBalances()
+{
+    CashReportTab tab(*m_report);
+    tab.ComboBoxCashTarget()->addItems({"Все подразделения", "Алчевск", "Краснодон"});
+    m_report->ReloadCashReport();
+    QCOMPARE(tab.DBText1()->text(), QString("1 500.50"));
+    QVERIFY(!tab.DBText2()->text().isEmpty());
+
+    TestDb::exec(m_db, {"RENAME TABLE cashstartsum TO cashstartsum_away"});
+    const auto restore = qScopeGuard([this] { TestDb::exec(m_db, {"RENAME TABLE cashstartsum_away TO cashstartsum"}); });
+    m_report->setInterval(QDate(2006, 6, 10), QDate(2006, 6, 10));
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_report->ReloadCashReport());
+    QCOMPARE(tab.LabelCashCaption()->text(), QString("Отчет по кассе за 10.06.2006"));
+    QCOMPARE(tab.DBText1()->text(), QString());
+    QCOMPARE(tab.DBText2()->text(), QString());
 }
 
 QTEST_MAIN(TestCashReport)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -116,6 +117,8 @@ CashReportTab::CashReportTab(CashReport &report, QWidget *parent) : QWidget(pare
     box->addWidget(m_grid, 1);
     box->addLayout(bottom);
 
+    report.bindPlantIndex([combo = QPointer<QComboBox>(m_combo)] { return combo ? combo->currentIndex() : 0; });
+
     connect(m_combo, &QComboBox::activated, this, [this] { ErrorDisplay::guard([this] { ComboBoxCashTargetChange(); }); });
     connect(m_caption, &LinkLabel::clicked, this, [this] { ErrorDisplay::guard([this] { LabelCashCaptionClick(); }); });
     connect(m_grid, &DataGrid::titleClicked, this,
@@ -154,7 +157,6 @@ void CashReportTab::showReport()
 
 void CashReportTab::ComboBoxCashTargetChange()
 {
-    m_report.setPlantIndex(m_combo->currentIndex());
     m_report.ReloadCashReport();
 }
 
