@@ -23,7 +23,7 @@ SalesGraph::SalesGraph(Connection *connection, const SalesGraphInputs &in, QObje
 
 QString SalesGraph::byWord() const
 {
-    return inputs.GraphCustomerOKPO < 0 ? QStringLiteral(" по филиалу ") : QStringLiteral(" по контрагенту ");
+    return inputs.forCustomer() ? QStringLiteral(" по контрагенту ") : QStringLiteral(" по филиалу ");
 }
 
 QString SalesGraph::GraphIntervalPhrase() const
@@ -38,8 +38,8 @@ QString SalesGraph::graphStatement() const
                                  "where PAY_DATE >= ")
                   + SqlDateLiteral(inputs.GraphDateStart) + QStringLiteral(" and PAY_DATE <= ")
                   + SqlDateLiteral(inputs.GraphDateStop) + QStringLiteral(" and PlantPrefix=") + SqlQuote(inputs.GraphPlantPrefix);
-    if (inputs.GraphCustomerOKPO >= 0)
-        sql += QStringLiteral(" AND CustomerOKPO=") + QString::number(inputs.GraphCustomerOKPO);
+    if (inputs.forCustomer())
+        sql += QStringLiteral(" AND CustomerOKPO=") + inputs.customerCode();
     sql += QStringLiteral(" GROUP BY PAY_DATE\n\r ORDER BY PAY_DATE");
     return sql;
 }
@@ -51,8 +51,8 @@ QString SalesGraph::saldoStatement() const
                   + SqlQuote(inputs.GraphPlantPrefix) + QStringLiteral(" and RepYear=")
                   + QString::number(inputs.GraphDateStart.year()) + QStringLiteral(" and RepMonth=")
                   + QString::number(inputs.GraphDateStart.month()) + QLatin1Char(' ');
-    if (inputs.GraphCustomerOKPO >= 0)
-        sql += QStringLiteral(" AND CustomerOKPO IS NOT NULL AND CustomerOKPO=") + QString::number(inputs.GraphCustomerOKPO);
+    if (inputs.forCustomer())
+        sql += QStringLiteral(" AND CustomerOKPO IS NOT NULL AND CustomerOKPO=") + inputs.customerCode();
     return sql;
 }
 

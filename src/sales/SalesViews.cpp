@@ -172,11 +172,8 @@ SalesGraphInputs SalesViews::plantGraphInputs() const
     SalesGraphInputs in = svodGraphInputs();
     const int row = m_plant->recNo();
     in.GraphObjectName = m_plant->value(row, QStringLiteral("CustomerName")).toString().trimmed();
-    // The decimal code's whole part; it arrives as text so that no digit is lost.
-    const QString okpo = m_plant->value(row, QStringLiteral("CustomerOKPO")).toString().section(QLatin1Char('.'), 0, 0);
-    bool ok = false;
-    const qint64 code = okpo.toLongLong(&ok);
-    in.GraphCustomerOKPO = ok ? code : -1;
+    // The decimal code's whole part, kept as the server's text so that no digit is lost.
+    in.GraphCustomerOKPO = m_plant->value(row, QStringLiteral("CustomerOKPO")).toString().section(QLatin1Char('.'), 0, 0).trimmed();
     return in;
 }
 

@@ -98,7 +98,7 @@ void TestDemoReports::salesOfAMonth()
     QVERIFY(branch.series0().size() > 20);
     const_cast<DataSet *>(customers)->setRecNo(0);
     SalesGraph customer(&m_c, sales.plantGraphInputs());
-    QVERIFY(customer.inputs.GraphCustomerOKPO >= 0);
+    QVERIFY(customer.inputs.forCustomer());
     customer.reload("Суммы отгрузки и оплаты");
     QVERIFY(!customer.series0().isEmpty());
     QCOMPARE(customer.balance().size(), customer.series0().size());

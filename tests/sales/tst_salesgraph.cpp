@@ -55,7 +55,7 @@ SalesGraphInputs TestSalesGraph::customer() const
     in.GraphDateStart = QDate(2006, 6, 1);
     in.GraphDateStop = QDate(2006, 6, 30);
     in.GraphObjectName = "Покупатель";
-    in.GraphCustomerOKPO = 700;
+    in.GraphCustomerOKPO = "700";
     return in;
 }
 
@@ -63,7 +63,7 @@ SalesGraphInputs TestSalesGraph::branch() const
 {
     SalesGraphInputs in = customer();
     in.GraphObjectName = "Алчевский хлебокомбинат";
-    in.GraphCustomerOKPO = -1;
+    in.GraphCustomerOKPO = QString();
     return in;
 }
 

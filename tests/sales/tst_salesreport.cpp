@@ -6,6 +6,7 @@
 #include "shell/DayViewState.h"
 #include "shell/Session.h"
 
+#include <QProcess>
 #include <QtTest>
 
 // The sales computations on the server: day count, the report per customer and the per-day view.
@@ -21,6 +22,8 @@ private slots:
     void monthOfIntervalStart();
     void noSalesAtAll();
     void failureKeepsPreviousRows();
+    void monthFailureKeepsPreviousRows();
+    void countSalesDaysOverSummerTime();
     void otherUserUntouched();
     void perDay_data();
     void perDay();
@@ -192,6 +195,61 @@ void TestSalesReport::failureKeepsPreviousRows()
     const auto after = rows();
     QCOMPARE(after.keys(), before.keys());
     QCOMPARE(after.value("AL/200").moneyRez.toDouble(), 200.0);
+}
+
+void TestSalesReport::monthFailureKeepsPreviousRows()
+{
+    m_report->CalcSalesReport();
+    m_report->LoadSalesMonth();
+    const DataSet *ds = m_report->SQLClientDataSetSalesMonth();
+    const int shown = ds->rowCount();
+    const auto stored = [this] {
+        return m_c.fetch("select count(*) from sales_report where UserName='tester' and CalcStep=9").rows.at(0).at(0).toInt();
+    };
+    const int before = stored();
+    QVERIFY(shown > 0 && before > 0);
+    // The per-branch statements fail after the day list was rewritten: the transaction takes it back.
+    TestDb::exec(m_db, {"ALTER TABLE sales CHANGE ShipCount ShipCountAway DOUBLE"});
+    setInterval(QDate(2006, 6, 10), QDate(2006, 6, 10));
+    bool failed = false;
+    try {
+        m_report->LoadSalesMonth();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    TestDb::exec(m_db, {"ALTER TABLE sales CHANGE ShipCountAway ShipCount DOUBLE"});
+    QVERIFY(failed);
+    QVERIFY(!m_c.inTransaction());
+    QCOMPARE(stored(), before);
+    QVERIFY(ds->isOpen());
+    QCOMPARE(ds->rowCount(), shown);
+}
+
+// A day of summer time is 23 hours long: the count of days over it must not lose one.
+void TestSalesReport::countSalesDaysOverSummerTime()
+{
+    const QString zone = "Europe/Kiev";
+    if (m_c.fetch("select count(*) from mysql.time_zone_name where Name='" + zone + "'").rows.at(0).at(0).toInt() == 0) {
+        // The server's zone tables start empty: load this one zone through the client.
+        QProcess load;
+        load.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        load.start("bash", {"-c", "mariadb-tzinfo-to-sql \"$1\" \"$2\" | mariadb --no-defaults -h \"$3\" -P \"$4\" "
+                                  "-u \"$5\" --password=\"$6\" mysql",
+                            "tz", "/usr/share/zoneinfo/" + zone, zone, TestDb::host(), QString::number(TestDb::port()),
+                            TestDb::user(), TestDb::password()});
+        QVERIFY(load.waitForFinished(60000));
+        QCOMPARE(load.exitCode(), 0);
+    }
+    TestDb::exec(m_db, {"INSERT INTO sales (PlantPrefix, PAY_DATE, CustomerOKPO, CustomerName, ShipCount, ShipSum, PaySum) "
+                        "VALUES ('AL', '2006-03-25', 1, 'Весна', 1, 1, 1), ('AL', '2006-03-27', 1, 'Весна', 1, 1, 1)"});
+    const auto restore = qScopeGuard([this] {
+        m_c.execute("SET time_zone = 'SYSTEM'");
+        TestDb::exec(m_db, {"DELETE FROM sales WHERE CustomerName='Весна'"});
+    });
+    m_c.execute("SET time_zone = '" + zone + "'");
+    // Summer time began there on 26.03.2006.
+    QCOMPARE(m_c.fetch("select UNIX_TIMESTAMP('2006-03-27') - UNIX_TIMESTAMP('2006-03-26')").rows.at(0).at(0).toInt(), 82800);
+    QCOMPARE(m_report->CountSalesDays(QDate(2006, 3, 1), QDate(2006, 3, 31)), 3);
 }
 
 void TestSalesReport::otherUserUntouched()

@@ -8,8 +8,11 @@
 #include "shell/DayViewState.h"
 #include "shell/Session.h"
 #include "shell/ui/LinkLabel.h"
+#include "shell/ui/TFormWait.h"
+#include "sales/SalesGraph.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -29,6 +32,9 @@ private slots:
     void debtLevel();
     void modesAndViews();
     void failedRecomputeBeeps();
+    void customerCodeBeyond64Bits();
+    void secondClickDuringComputationIsIgnored_data();
+    void secondClickDuringComputationIsIgnored();
 
 private:
     int row(const DataSet *ds, const QString &field, const QString &value) const;
@@ -210,9 +216,9 @@ void TestSalesViews::modesAndViews()
     QCOMPARE(graphs.size(), 2);
     QCOMPARE(graphs[0].GraphPlantPrefix, QString("AL"));
     QCOMPARE(graphs[0].GraphObjectName, QString("Без сальдо"));
-    QCOMPARE(graphs[0].GraphCustomerOKPO, qint64(300));
+    QCOMPARE(graphs[0].GraphCustomerOKPO, QString("300"));
     QCOMPARE(graphs[0].GraphDateStart, QDate(2006, 6, 1));
-    QCOMPARE(graphs[1].GraphCustomerOKPO, qint64(-1));
+    QVERIFY(!graphs[1].forCustomer());
     QCOMPARE(graphs[1].GraphObjectName, QString("Алчевский хлебокомбинат"));
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -254,6 +260,95 @@ void TestSalesViews::failedRecomputeBeeps()
     tab.applyInterval(QDate(2006, 6, 10), QDate(2006, 6, 20));
     TestDb::exec(m_db, {"RENAME TABLE sales_away TO sales"});
     QCOMPARE(beeps, 1);
+}
+
+void TestSalesViews::customerCodeBeyond64Bits()
+{
+    // 20 digits, above 2^64: no integer type of the client holds it.
+    const QString big = "29243348510000000001";
+    TestDb::exec(m_db, {
+        "INSERT INTO sales (PlantPrefix, PAY_DATE, CustomerOKPO, CustomerName, ShipCount, ShipSum, PaySum) VALUES "
+        "('XB', '2006-06-05', " + big + ", 'Большой код', 1, 111, 0), "
+        "('XB', '2006-06-06', 7, 'Малый код', 1, 222, 0)",
+    });
+    const auto restore = qScopeGuard([this] { TestDb::exec(m_db, {"DELETE FROM sales WHERE PlantPrefix='XB'"}); });
+    SalesTab tab(*m_sales);
+    QList<SalesGraphInputs> graphs;
+    tab.openGraph = [&graphs](const SalesGraphInputs &in) { graphs << in; };
+    tab.applyInterval(QDate(2006, 6, 1), QDate(2006, 6, 30));
+    const int xb = row(m_sales->SQLClientDataSetSalesSvod(), "SENDPREFIX", "XB");
+    m_sales->SQLClientDataSetSalesSvod()->setRecNo(xb);
+    tab.DBGridEhSalesSvodCellClick(xb, "Филиал");
+    DataSet *customers = m_sales->ClientDataSetSalesPlant();
+    customers->setRecNo(row(customers, "CustomerName", "Большой код"));
+    tab.CmdPlantSalesGraphClick();
+    QCOMPARE(graphs.size(), 1);
+    QCOMPARE(graphs[0].GraphCustomerOKPO, big);
+
+    SalesGraph graph(&m_c, graphs[0]);
+    graph.reload("Суммы отгрузки и оплаты");
+    QCOMPARE(graph.byWord(), QString(" по контрагенту "));
+    QVERIFY(graph.graphStatement().contains(" AND CustomerOKPO=" + big + " GROUP BY"));
+    // Only the customer's day, not the whole branch.
+    QCOMPARE(graph.series0().size(), 1);
+    QCOMPARE(graph.series0().at(0).y(), 111.0);
+}
+
+void TestSalesViews::secondClickDuringComputationIsIgnored_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("per-day reload") << "reload";
+    QTest::newRow("interval") << "interval";
+    QTest::newRow("branch") << "branch";
+}
+
+// The wait window lets events run before the work: a second click arriving there must not start a
+// second load inside the first.
+void TestSalesViews::secondClickDuringComputationIsIgnored()
+{
+    QFETCH(QString, handler);
+    SalesTab tab(*m_sales);
+    tab.beep = [] {};
+    tab.applyInterval(QDate(2006, 6, 1), QDate(2006, 6, 30));
+    const int al = row(m_sales->SQLClientDataSetSalesSvod(), "SENDPREFIX", "AL");
+    auto *reload = tab.findChild<QPushButton *>("ButReload");
+    QVERIFY(reload);
+    const std::function<void()> click = [&] {
+        if (handler == "reload")
+            tab.ButReloadClick();
+        else if (handler == "interval")
+            tab.applyInterval(QDate(2006, 6, 1), QDate(2006, 6, 30));
+        else
+            tab.DBGridEhSalesSvodCellClick(al, "Филиал");
+    };
+    const DataSet *loaded = handler == "reload"      ? m_sales->report().SQLClientDataSetSalesMonth()
+                            : handler == "interval" ? m_sales->SQLClientDataSetSalesSvod()
+                                                     : m_sales->ClientDataSetSalesPlant();
+    int loads = 0;
+    connect(loaded, &DataSet::reset, this, [&loads] { ++loads; });
+    click();
+    loads = 0;
+    click(); // a reload of what is open: closes and opens
+    const int oneRun = loads;
+    QVERIFY(oneRun > 0);
+    loads = 0;
+
+    TFormWait wait;
+    bool clickedInside = false;
+    bool disabledInside = false;
+    QTimer::singleShot(0, this, [&] {
+        clickedInside = true;
+        QVERIFY(tab.computing());
+        disabledInside = !reload->isEnabled();
+        click();
+    });
+    click();
+    QVERIFY(clickedInside);
+    QCOMPARE(loads, oneRun);
+    QVERIFY(!tab.computing());
+    QVERIFY(reload->isEnabled());
+    if (handler == "reload")
+        QVERIFY(disabledInside);
 }
 
 QTEST_MAIN(TestSalesViews)

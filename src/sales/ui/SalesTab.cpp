@@ -14,6 +14,7 @@
 #include "shell/ui/TFormBudgetInterval.h"
 #include "shell/ui/TFormMain.h"
 #include "shell/ui/TFormWait.h"
+#include "data/ComputationGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -208,6 +210,7 @@ QWidget *SalesTab::buildMonth()
     back->setObjectName(QStringLiteral("BitBtn1"));
     auto *reload = new QPushButton(QStringLiteral("Обновить"), bar);
     reload->setObjectName(QStringLiteral("ButReload"));
+    m_reload = reload;
     m_shipCount = new QRadioButton(QStringLiteral("Вес отгрузки"), bar);
     m_shipCount->setObjectName(QStringLiteral("RadioButtonShipCount"));
     m_shipSum = new QRadioButton(QStringLiteral("Сумма отгрузки"), bar);
@@ -324,6 +327,9 @@ void SalesTab::LabelSaleIntervalClick()
 
 void SalesTab::applyInterval(const QDate &start, const QDate &stop)
 {
+    if (m_computing)
+        return;
+    const ComputationGuard busy(m_computing);
     m_views.setInterval(start, stop);
     TFormWait::Scope wait;
     try {
@@ -340,8 +346,9 @@ void SalesTab::applyInterval(const QDate &start, const QDate &stop)
 
 void SalesTab::DBGridEhSalesSvodCellClick(int row, const QString &field)
 {
-    if (field != QStringLiteral("Филиал") || row < 0)
+    if (field != QStringLiteral("Филиал") || row < 0 || m_computing)
         return;
+    const ComputationGuard busy(m_computing);
     const DataSet *svod = m_views.SQLClientDataSetSalesSvod();
     m_plantName->setText(svod->value(row, QStringLiteral("Филиал")).toString());
     m_views.SalesPlantPrefix = svod->value(row, QStringLiteral("SENDPREFIX")).toString();
@@ -387,6 +394,11 @@ void SalesTab::loadMonth()
 
 void SalesTab::ButReloadClick()
 {
+    if (m_computing)
+        return;
+    const ComputationGuard busy(m_computing);
+    m_reload->setEnabled(false);
+    const auto enable = qScopeGuard([this] { m_reload->setEnabled(true); });
     TFormWait::Scope wait;
     try {
         loadMonth();

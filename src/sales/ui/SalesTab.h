@@ -66,6 +66,9 @@ public:
     // The colour of a customer row (DBGridEhSalesPlantDrawColumnCell).
     QColor plantRowColor(int row) const;
 
+    // True while a computation or load of the tab runs.
+    bool computing() const { return m_computing; }
+
     // The interval confirmed in the dialog; recomputes with the wait window, beeps on failure.
     void applyInterval(const QDate &start, const QDate &stop);
 
@@ -93,4 +96,7 @@ private:
     QRadioButton *m_paySum = nullptr;
     QMenu *m_svodMenu = nullptr;
     QMenu *m_plantMenu = nullptr;
+    QPushButton *m_reload = nullptr;
+    // A computation runs (the wait window pumps events): a second click is ignored.
+    bool m_computing = false;
 };
