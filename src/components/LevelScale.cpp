@@ -26,7 +26,10 @@ void LevelScale::setSecondStep(int seconds)
 void LevelScale::setDataStep(TDateTime days)
 {
     DataStep = days;
-    SecondStep = int(days * SecondsPerDay);
+    // Rounded to milliseconds first, as interval lengths are: 11 s as a fraction of a day is
+    // 10.9999999 s in doubles.
+    const double seconds = std::trunc(std::round(days * SecondsPerDay * 1000.0) / 1000.0);
+    SecondStep = std::isfinite(seconds) && std::fabs(seconds) < 2147483647.0 ? int(seconds) : 0;
 }
 
 void LevelScale::CalcRegion(int pictureWidth, int pictureHeight)

@@ -24,6 +24,8 @@ private slots:
     void transporterHubs();
     void penRoundTrip();
     void pictures();
+    void waterBoxWithoutScaleBeeps_data();
+    void waterBoxWithoutScaleBeeps();
 
 private:
     static QImage render(QWidget &w)
@@ -210,6 +212,39 @@ void TestIndicators::pictures()
     shot.save(QDir::temp().filePath("indicators.png"));
     QCOMPARE(shot.pixelColor(55, 110), ToQColor(clAqua));
     QCOMPARE(shot.pixelColor(185, 72), ToQColor(clNavy));
+}
+
+void TestIndicators::waterBoxWithoutScaleBeeps_data()
+{
+    QTest::addColumn<double>("boxH");
+    QTest::addColumn<double>("mainW");
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("BoxH 0") << 0.0 << 3.0 << false;
+    QTest::newRow("MainW 0") << 6.0 << 0.0 << false;
+    QTest::newRow("both 0, transparent") << 0.0 << 0.0 << true;
+    QTest::newRow("tiny BoxH") << 1e-300 << 3.0 << false;
+}
+
+void TestIndicators::waterBoxWithoutScaleBeeps()
+{
+    QFETCH(double, boxH);
+    QFETCH(double, mainW);
+    QFETCH(bool, transparent);
+    TWaterBox box;
+    box.resize(90, 120);
+    int faults = 0;
+    box.OnPaintFault = [&faults] { ++faults; };
+    box.setTransparent(transparent);
+    box.setBoxH(boxH);
+    box.setMainW(mainW);
+    box.grab();
+    QVERIFY(faults > 0);
+    // A sound scale paints again without a fault.
+    faults = 0;
+    box.setBoxH(6);
+    box.setMainW(3);
+    box.grab();
+    QCOMPARE(faults, 0);
 }
 
 QTEST_MAIN(TestIndicators)

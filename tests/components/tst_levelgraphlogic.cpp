@@ -171,6 +171,11 @@ void TestLevelGraphLogic::stepsAreTied_data()
     QTest::newRow("-5 s") << true << -5.0 << 1 << -5 / SecondsPerDay;
     QTest::newRow("one day") << false << 1.0 << 86400 << 1.0;
     QTest::newRow("half a second, no floor") << false << 0.5 / SecondsPerDay << 0 << 0.5 / SecondsPerDay;
+    // Seconds as a fraction of a day are a little short in doubles; the step keeps its whole seconds.
+    QTest::newRow("11 s as days") << false << 11.0 / SecondsPerDay << 11 << 11.0 / SecondsPerDay;
+    QTest::newRow("7 s as days") << false << 7.0 / SecondsPerDay << 7 << 7.0 / SecondsPerDay;
+    QTest::newRow("an hour between two moments") << false << (38000.0 + 1.0 / 24) - 38000.0 << 3600
+                                                << (38000.0 + 1.0 / 24) - 38000.0;
 }
 
 void TestLevelGraphLogic::stepsAreTied()

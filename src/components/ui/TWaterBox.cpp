@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
-TWaterBox::TWaterBox(QWidget *parent) : QWidget(parent), m_pen(SolidPen(clYellow))
+TWaterBox::TWaterBox(QWidget *parent) : QWidget(parent), OnPaintFault([] { QApplication::beep(); }), m_pen(SolidPen(clYellow))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(100, 100);
@@ -45,7 +47,8 @@ void TWaterBox::paintEvent(QPaintEvent *)
         QPainter canvas(this);
         canvas.drawImage(QPoint(0, 0), m_picture);
     } catch (...) {
-        QApplication::beep();
+        if (OnPaintFault)
+            OnPaintFault();
     }
 }
 
@@ -55,6 +58,11 @@ void TWaterBox::PaintTo(QPainter &canvas)
     const double h = height();
     const double uy = h / m_boxH;
     const double ux = w / m_mainW;
+    // An infinite scale has no pixel position (converting it to int is undefined).
+    const double extent = std::max({std::fabs(m_mainH * uy), std::fabs(m_waterLevel * uy), std::fabs(m_bottomH * uy),
+                                    std::fabs(m_bottomW * ux)});
+    if (!std::isfinite(uy) || !std::isfinite(ux) || !(extent < 1e9))
+        throw std::range_error("TWaterBox: no finite scale");
     const double bw = m_bottomW * ux;
     const double bh = m_bottomH * uy;
     const int bl = int(std::trunc((w - bw) / 2));

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPen>
 #include <QWidget>
+#include <functional>
 
 // A tank indicator: the tank with its water level, a funnel and an outlet pipe, drawn in model
 // units (MainW across, BoxH down) scaled to the control. Colours and the outline pen can be kept
@@ -48,8 +49,12 @@ public:
     // Reads them from the section (empty: the control's name), each defaulting to the current value.
     bool LoadConfig(const QString &section = QString());
 
-    // Draws the indicator at the control's size onto a painter.
+    // Draws the indicator at the control's size onto a painter. Throws, drawing nothing, when
+    // the model units give no finite scale (BoxH or MainW 0).
     void PaintTo(QPainter &canvas);
+
+    // Called when painting fails; beeps by default.
+    std::function<void()> OnPaintFault;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
