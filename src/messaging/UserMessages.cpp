@@ -49,17 +49,27 @@ QString UserMessages::insertStatement(const QString &from, const QString &to, co
 
 QString UserMessages::checkStatement(const QString &userName)
 {
-    return QStringLiteral("select * from Messages where ToVal=") + SqlQuote(userName);
+    // Byte for byte: the column's collation would give "DEMO" and "demo " the messages of "demo".
+    return QStringLiteral("select * from Messages where ToVal=BINARY ") + SqlQuote(userName);
 }
 
 QString UserMessages::deleteStatement(const QString &userName, const Received &message)
 {
-    return QStringLiteral("delete from Messages  where ToVal=") + SqlQuote(userName)
+    return QStringLiteral("delete from Messages  where ToVal=BINARY ") + SqlQuote(userName)
            + QStringLiteral("AND WriteTime<=>") + exactMoment(message.WriteTime)
            + QStringLiteral(" AND FromVal<=>") + exactText(message.FromVal)
            + QStringLiteral(" AND ToVal<=>") + exactText(message.ToVal)
            + QStringLiteral(" AND Message<=>") + exactText(message.Message)
            + QStringLiteral(" AND FromFIO<=>") + exactText(message.FromFIO) + QStringLiteral(" LIMIT 1");
+}
+
+int UserMessages::characterCount(const QString &text)
+{
+    int count = 0;
+    for (int i = 0; i < text.size(); ++i)
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++count;
+    return count;
 }
 
 QString UserMessages::shownText(const QString &fromFio, const QString &message)

@@ -29,6 +29,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr int MaxMessageLength = 199;
+    // Characters as the server counts them: code points, not UTF-16 units.
+    static int characterCount(const QString &text);
 
     UserMessages(Connection &connection, const Session &session, QObject *parent = nullptr);
 

@@ -73,6 +73,9 @@ private slots:
     void textIsStoredAndShownWhole_data();
     void textIsStoredAndShownWhole();
     void memoAcceptsNoMoreThan199();
+    void memoCountsCharactersNotUnits();
+    void messagesOfANameTwinStayUnread_data();
+    void messagesOfANameTwinStayUnread();
     void withoutRecipientNothingIsSent();
     void serverGoneWhileSendingIsReported();
     void messagesOfOneSecondAreAllShown_data();
@@ -311,6 +314,55 @@ void TestUserMessages::memoAcceptsNoMoreThan199()
     QTest::keyClick(memo, Qt::Key_Z);
     QCOMPARE(memo->toPlainText().size(), 199);
     memo->clear();
+}
+
+// An emoji is one character of the column but two UTF-16 units: 199 of them fit, and a cut
+// never leaves half of one (the server would store it as "?").
+void TestUserMessages::memoCountsCharactersNotUnits()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QPlainTextEdit *memo = m_sender.dialog().MemoMessage();
+    QString many;
+    for (int i = 0; i < 250; ++i)
+        many += smile;
+    memo->setPlainText(many);
+    QCOMPARE(UserMessages::characterCount(memo->toPlainText()), 199);
+    QCOMPARE(memo->toPlainText(), many.left(2 * 199));
+
+    memo->setPlainText(QString(198, 'x'));
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memo->setTextCursor(cursor);
+    memo->insertPlainText(smile + smile);
+    QCOMPARE(memo->toPlainText(), QString(198, 'x') + smile);
+
+    // Stored and read back whole.
+    const QString reader = DemoLogin::plain(Tag);
+    QVERIFY(m_sender.messages().SendUserMessage(reader, many.left(2 * 199)));
+    m_reader.tick();
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->shown.at(0).text.endsWith(many.left(2 * 199)));
+    memo->clear();
+}
+
+void TestUserMessages::messagesOfANameTwinStayUnread_data()
+{
+    QTest::addColumn<QString>("addressee");
+    QTest::newRow("other case") << DemoLogin::plain(Tag).toUpper();
+    QTest::newRow("trailing blank") << DemoLogin::plain(Tag) + " ";
+}
+
+void TestUserMessages::messagesOfANameTwinStayUnread()
+{
+    QFETCH(QString, addressee);
+    const QString reader = DemoLogin::plain(Tag);
+    QVERIFY(m_sender.messages().SendUserMessage(addressee, "Не для вас"));
+    QVERIFY(m_sender.messages().SendUserMessage(reader, "Для вас"));
+    m_reader.tick();
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->shown.at(0).text.endsWith("Для вас"));
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(rowCount("ToVal = BINARY " + SqlQuote(addressee)), 1);
 }
 
 void TestUserMessages::withoutRecipientNothingIsSent()

@@ -132,15 +132,21 @@ void TFormSendMessage::BitBtn1Click()
 
 void TFormSendMessage::limitMemo(int position, int, int added)
 {
-    // As a memo with a maximum length: of an insertion only what fits is kept.
-    const int length = m_memo->toPlainText().size();
-    const int excess = length - UserMessages::MaxMessageLength;
+    // As a memo with a maximum length: of an insertion only what fits is kept. The length counts
+    // characters (code points), as the column does; a pair of surrogates is never split.
+    const QString text = m_memo->toPlainText();
+    int excess = UserMessages::characterCount(text) - UserMessages::MaxMessageLength;
     if (excess <= 0 || added <= 0)
         return;
     // A whole new text is reported with the closing block separator, one past the last position.
-    const int end = std::min(position + added, length);
+    const int end = std::min(position + added, int(text.size()));
+    int cut = end;
+    while (excess > 0 && cut > position) {
+        cut -= cut - 2 >= position && text.at(cut - 1).isLowSurrogate() && text.at(cut - 2).isHighSurrogate() ? 2 : 1;
+        --excess;
+    }
     QTextCursor cursor(m_memo->document());
-    cursor.setPosition(std::max(position, end - excess));
+    cursor.setPosition(cut);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
