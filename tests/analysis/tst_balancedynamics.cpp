@@ -249,6 +249,7 @@ void TestBalanceDynamics::secondClickDuringComputationIsIgnored()
     const int deletes = sessionCounter(m_connection, "Com_delete");
     int ticks = 0;
     QList<bool> enabledInside;
+    QList<bool> visibleInside;
     QTimer again;
     again.setInterval(0);
     connect(&again, &QTimer::timeout, this, [&] {
@@ -259,6 +260,10 @@ void TestBalanceDynamics::secondClickDuringComputationIsIgnored()
         enabledInside << button->isEnabled();
         button->click();               // the button, should it take a click
         form->ButCalcStartCheckClick(); // a click queued before the button went grey
+        // Closing would let the main window open and reset the window inside the computation.
+        form->findChild<QPushButton *>("BitBtn1")->click();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        visibleInside << form->isVisible();
     });
     again.start();
     button->click();
@@ -272,7 +277,10 @@ void TestBalanceDynamics::secondClickDuringComputationIsIgnored()
     QCOMPARE(datasetRows(*form->ClientDataSetGraph()), all);
     QCOMPARE(series(form->chart(0), "FaktStart")->count(), 3);
     QCOMPARE(enabledInside, QList<bool>(enabledInside.size(), false));
+    QCOMPARE(visibleInside, QList<bool>(visibleInside.size(), true));
     QVERIFY(button->isEnabled());
+    form->findChild<QPushButton *>("BitBtn1")->click();
+    QVERIFY(!form->isVisible());
 }
 
 void TestBalanceDynamics::balanceChartPagesAt90Points()

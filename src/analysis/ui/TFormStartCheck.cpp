@@ -157,6 +157,8 @@ TFormStartCheck::~TFormStartCheck() = default;
 
 void TFormStartCheck::prepare()
 {
+    if (m_computing)
+        return;
     const QDate today = QDate::currentDate();
     m_stop->setDate(today);
     m_start->setDate(QDate(today.year(), today.month(), 1));
@@ -220,6 +222,13 @@ void TFormStartCheck::ButCalcStartCheckClick()
         return;
     }
     attach(title);
+}
+
+void TFormStartCheck::done(int result)
+{
+    if (m_computing)
+        return;
+    QDialog::done(result);
 }
 
 QChartView *TFormStartCheck::activeChart() const

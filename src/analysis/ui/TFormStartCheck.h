@@ -45,6 +45,10 @@ public:
     QChartView *activeChart() const;
     int lastStatementCount() const;
 
+    // Closing waits for the end of a running computation: the window would be opened (and
+    // reset) again from the main window while the computation still runs inside it.
+    void done(int result) override;
+
 private:
     void detach();
     void attach(const QString &title);
