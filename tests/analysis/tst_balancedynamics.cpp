@@ -311,6 +311,8 @@ void TestBalanceDynamics::balanceChartPagesAt90Points()
     QVERIFY(next);
     next->trigger();
     QCOMPARE(shownDays(balance), second);
+    form->resize(1100, 650);
+    form->grab().save(QDir::temp().filePath("formstartcheck_page2.png"));
     form->findChild<QAction *>("CmdPriorPage")->trigger();
     QCOMPARE(shownDays(balance), first);
 
