@@ -279,7 +279,7 @@ CREATE TABLE sales_report (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE calctemp (
-  UserName CHAR(15) NOT NULL,
+  UserName VARCHAR(80) NOT NULL,
   PlantPrefix CHAR(2) NOT NULL,
   CheckDate DATE NOT NULL,
   FaktStart DOUBLE,

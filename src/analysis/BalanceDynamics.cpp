@@ -43,6 +43,24 @@ QString BalanceDynamics::dayFilter(const QString &column, const QString &plantPr
     return text;
 }
 
+QString BalanceDynamics::LoginTooLongText(int width)
+{
+    return QStringLiteral("Расчет не выполнен: таблица calctemp этой базы данных вмещает имя пользователя "
+                          "не длиннее %1 символов. Базу данных нужно обновить (data/upgrade).")
+        .arg(width);
+}
+
+int BalanceDynamics::userNameWidth()
+{
+    ++m_statements;
+    const Connection::Result width = m_connection.fetch(
+        QStringLiteral("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS") + Crlf
+        + QStringLiteral("where TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'calctemp' AND COLUMN_NAME = 'UserName'"));
+    if (width.rows.isEmpty() || width.rows.first().value(0).isNull())
+        return -1;
+    return width.rows.first().value(0).toInt();
+}
+
 QString BalanceDynamics::rowKey(const QVariant &day) const
 {
     return QStringLiteral("where UserName=") + SqlQuote(m_userName) + Crlf + QStringLiteral("AND CheckDate=")
@@ -52,6 +70,13 @@ QString BalanceDynamics::rowKey(const QVariant &day) const
 BalanceDynamics::Result BalanceDynamics::compute(const QString &plantPrefix, const QDate &start, const QDate &stop)
 {
     m_statements = 0;
+    m_refusal.clear();
+    // Widths count characters; the server cuts a longer value without a word (no strict mode).
+    const int width = userNameWidth();
+    if (width >= 0 && m_userName.toUcs4().size() > width) {
+        m_refusal = LoginTooLongText(width);
+        return Result::LoginTooLong;
+    }
     const auto pump = [this] {
         if (m_pump)
             m_pump();
@@ -60,6 +85,7 @@ BalanceDynamics::Result BalanceDynamics::compute(const QString &plantPrefix, con
     try {
         exec(QStringLiteral("delete from calctemp where UserName=") + SqlQuote(m_userName));
     } catch (const SqlError &) {
+        m_refusal = DeniedText;
         return Result::AccessDenied;
     }
 

@@ -41,8 +41,11 @@ void DynamicsCommand::run(BatchSession &session, BatchProgress &progress)
     BalanceDynamics dynamics(session.connection(), s.UserName);
     dynamics.setPump([&progress] { progress.step(); });
     try {
-        if (dynamics.compute(prefix, from, to) == BalanceDynamics::Result::AccessDenied)
-            throw BatchError(BatchError::Rights, BalanceDynamics::DeniedText);
+        switch (dynamics.compute(prefix, from, to)) {
+        case BalanceDynamics::Result::Done: break;
+        case BalanceDynamics::Result::AccessDenied: throw BatchError(BatchError::Rights, dynamics.refusalText());
+        case BalanceDynamics::Result::LoginTooLong: throw BatchError(BatchError::Failed, dynamics.refusalText());
+        }
     } catch (const SqlError &e) {
         throw BatchError(BatchError::Failed, QStringLiteral("Ошибка загрузки данных: ") + e.message());
     }

@@ -32,6 +32,7 @@ private slots:
     void salesEqualsTheWindowsComputation();
     void dynamicsEqualsTheWindowsComputation();
     void dynamicsNeedsLevelTen();
+    void dynamicsTakesLongLoginsOrRefusesThem();
     void progressOnATerminal();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
@@ -60,6 +61,7 @@ const QString Tag = QStringLiteral("bx"); // unique among the test files: each d
 QString svc() { return "qt" + Tag + "_svc"; }     // every right, level 10
 QString viewer() { return "qt" + Tag + "_view"; } // the day views and the log only
 QString lvl0() { return "qt" + Tag + "_lvl0"; }   // every right, level 0
+QString longLogin() { return "qt" + Tag + "_dynamics_long_login"; } // 24 characters, every right, level 10
 } // namespace
 
 void TestBatchTool::initTestCase()
@@ -72,10 +74,11 @@ void TestBatchTool::initTestCase()
         "UPDATE LevelList SET StartMoneyTab = 1, MoneyMoveTab = 1, PayDataTab = 1, LogTab = 1 WHERE UserName = "
             + SqlQuote(viewer()),
         LoginFixture::levelRow(lvl0(), 0, 1, "Сидоров", "Олег", "Павлович"),
+        LoginFixture::levelRow(longLogin(), 10, 1, "Долгов", "Петр", "Ильич"),
     };
     TestDb::exec(m_db, sql);
     QStringList accounts;
-    for (const QString &user : {svc(), viewer(), lvl0()}) {
+    for (const QString &user : {svc(), viewer(), lvl0(), longLogin()}) {
         for (const char *host : {"127.0.0.1", "localhost"}) {
             const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
             accounts << "DROP USER IF EXISTS " + account
@@ -283,6 +286,30 @@ void TestBatchTool::dynamicsNeedsLevelTen()
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.err, "quillary-batch: " + BalanceDynamics::NoAccessText + "\n");
     QCOMPARE(count("select count(*) from calctemp where UserName = " + SqlQuote(lvl0())), 0);
+}
+
+void TestBatchTool::dynamicsTakesLongLoginsOrRefusesThem()
+{
+    const QStringList args{"dynamics", "--from", "01.06.2006", "--to", "15.06.2006", "--branch", "AL"};
+    const QString select = "select * from calctemp where BINARY UserName = " + SqlQuote(longLogin())
+                           + " order by PlantPrefix, CheckDate";
+    m_c.execute("delete from calctemp where BINARY UserName = " + SqlQuote(longLogin()));
+    Run r = run(args, longLogin());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QStringList batch = rows(select);
+    QVERIFY(batch.size() >= 10);
+    BalanceDynamics dynamics(m_c, longLogin());
+    QCOMPARE(dynamics.compute("AL", QDate(2006, 6, 1), QDate(2006, 6, 15)), BalanceDynamics::Result::Done);
+    QCOMPARE(rows(select), batch);
+
+    // A database made before calctemp held whole logins: refused, nothing written.
+    m_c.execute("delete from calctemp where BINARY UserName = " + SqlQuote(longLogin()));
+    m_c.execute("ALTER TABLE calctemp MODIFY UserName CHAR(15) NOT NULL");
+    const auto upgrade = qScopeGuard([this] { m_c.execute("ALTER TABLE calctemp MODIFY UserName VARCHAR(80) NOT NULL"); });
+    r = run(args, longLogin());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, "quillary-batch: " + BalanceDynamics::LoginTooLongText(15) + "\n");
+    QCOMPARE(count("select count(*) from calctemp where UserName like " + SqlQuote("qt" + Tag + "_dyn%")), 0);
 }
 
 void TestBatchTool::progressOnATerminal()

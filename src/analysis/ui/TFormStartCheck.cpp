@@ -4,6 +4,7 @@
 #include "DynamicsCharts.h"
 #include "analysis/BalanceDynamics.h"
 #include "components/ui/DataGrid.h"
+#include "data/ComputationGuard.h"
 #include "data/DataSet.h"
 #include "data/PumpMessages.h"
 #include "shell/ErrorDisplay.h"
@@ -17,12 +18,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 const QString Amount = QStringLiteral("### ### ### ###");
 const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+// Points of the balance chart on one page.
+constexpr int BalancePointsPerPage = 90;
 } // namespace
 
 TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session, DataSet &plantList, QWidget *parent)
@@ -46,10 +50,10 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
     m_plantFilter->setObjectName(QStringLiteral("ComboBoxPlantFilter"));
     m_plantFilter->setMaxVisibleItems(16);
     m_plantFilter->setMinimumContentsLength(30);
-    auto *calc = new QPushButton(QStringLiteral("Обновить таблицу и графики"), this);
-    calc->setObjectName(QStringLiteral("ButCalcStartCheck"));
-    calc->setToolTip(QStringLiteral("Рассчитать суммы"));
-    calc->setDefault(true);
+    m_calc = new QPushButton(QStringLiteral("Обновить таблицу и графики"), this);
+    m_calc->setObjectName(QStringLiteral("ButCalcStartCheck"));
+    m_calc->setToolTip(QStringLiteral("Рассчитать суммы"));
+    m_calc->setDefault(true);
     auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("BitBtn1"));
 
@@ -60,7 +64,7 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
     top->addWidget(m_stop);
     top->addWidget(new QLabel(QStringLiteral("Филиал:"), this));
     top->addWidget(m_plantFilter, 1);
-    top->addWidget(calc);
+    top->addWidget(m_calc);
     top->addWidget(closeButton);
 
     m_pages = new QTabWidget(this);
@@ -92,21 +96,22 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
         const char *sheet;
         const char *caption;
         const char *chart;
+        int pointsPerPage;
         QVector<DynamicsCharts::Line> lines;
     } pages[] = {
-        {"TabSheet2", "График изменения остатков", "DBChart1",
+        {"TabSheet2", "График изменения остатков", "DBChart1", BalancePointsPerPage,
          {{QStringLiteral("Ожидаемый остаток"), QStringLiteral("CalcStart"), QStringLiteral("red")},
           {QStringLiteral("Фактический остаток"), QStringLiteral("FaktStart"), QStringLiteral("lime")}}},
-        {"TabSheet3", "График разницы остатков", "DBChart2",
+        {"TabSheet3", "График разницы остатков", "DBChart2", 0,
          {{QStringLiteral("Ошибка остатков"), QStringLiteral("Delta"), QStringLiteral("red")}}},
-        {"TabSheet4", "Доходы и расходы", "DBChart3",
+        {"TabSheet4", "Доходы и расходы", "DBChart3", 0,
          {{QStringLiteral("Ожидаемые расходы"), QStringLiteral("TotalMinus"), QStringLiteral("red")},
           {QStringLiteral("Ожидаемые доходы"), QStringLiteral("IncomeSum"), QStringLiteral("green")}}},
     };
     for (const auto &p : pages) {
         auto *page = new QWidget();
         page->setObjectName(QString::fromLatin1(p.sheet));
-        QChartView *view = DynamicsCharts::make(QString::fromLatin1(p.chart), p.lines, page);
+        QChartView *view = DynamicsCharts::make(QString::fromLatin1(p.chart), p.lines, page, p.pointsPerPage);
         auto *box = new QVBoxLayout(page);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(view);
@@ -123,7 +128,9 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
         void (TFormStartCheck::*handler)();
     } commands[] = {{"Cmd3DLook", "Объемный вид", &TFormStartCheck::Cmd3DLookClick},
                     {"CmdStdLook", "Обычный вид", &TFormStartCheck::CmdStdLookClick},
-                    {"CmdPrinGraph", "Печать", &TFormStartCheck::CmdPrinGraphClick}};
+                    {"CmdPrinGraph", "Печать", &TFormStartCheck::CmdPrinGraphClick},
+                    {"CmdNextPage", "Следующая страница", &TFormStartCheck::CmdNextPageClick},
+                    {"CmdPriorPage", "Предыдущая страница", &TFormStartCheck::CmdPriorPageClick}};
     for (const auto &c : commands) {
         QAction *action = m_popup->addAction(QString::fromUtf8(c.caption));
         action->setObjectName(QString::fromLatin1(c.name));
@@ -141,7 +148,7 @@ TFormStartCheck::TFormStartCheck(Connection &connection, const Session &session,
     box->addLayout(top);
     box->addWidget(m_pages, 1);
 
-    connect(calc, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { ButCalcStartCheckClick(); }); });
+    connect(m_calc, &QPushButton::clicked, this, [this] { ErrorDisplay::guard([this] { ButCalcStartCheckClick(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 650);
 }
@@ -150,13 +157,15 @@ TFormStartCheck::~TFormStartCheck() = default;
 
 void TFormStartCheck::prepare()
 {
+    if (m_computing)
+        return;
     const QDate today = QDate::currentDate();
     m_stop->setDate(today);
     m_start->setDate(QDate(today.year(), today.month(), 1));
     FillPlantFilter();
     // The login's rows of the last computation show until the next one replaces them.
     m_dynamics = std::make_unique<BalanceDynamics>(m_connection, m_session.UserName);
-    attach();
+    attach(m_plantFilter->currentText());
 }
 
 void TFormStartCheck::FillPlantFilter()
@@ -181,30 +190,45 @@ void TFormStartCheck::detach()
     PumpMessages();
 }
 
-void TFormStartCheck::attach()
+void TFormStartCheck::attach(const QString &title)
 {
     m_grid->setEnabled(true);
     m_dynamics->openGraph(*m_graph);
     m_grid->recalcFooters();
     for (QChartView *view : m_charts)
-        DynamicsCharts::refresh(*view, *m_graph, m_plantFilter->currentText());
+        DynamicsCharts::refresh(*view, *m_graph, title);
 }
 
 void TFormStartCheck::ButCalcStartCheckClick()
 {
+    // The computation lets events run: a second click (or Enter on the default button) that
+    // comes in meanwhile is ignored instead of starting a second run inside the first.
+    if (m_computing)
+        return;
+    ComputationGuard guard(m_computing);
+    m_calc->setEnabled(false);
+    const auto enable = qScopeGuard([this] { m_calc->setEnabled(true); });
     detach();
     const int index = m_plantFilter->currentIndex();
     if (index < 0 || index >= m_prefixes.size())
         return;
     m_checkPlantPrefix = m_prefixes.at(index);
+    // The selector may change while the computation runs; the titles name what was computed.
+    const QString title = m_plantFilter->currentText();
     m_dynamics = std::make_unique<BalanceDynamics>(m_connection, m_session.UserName);
     m_dynamics->setPump(PumpMessages);
-    if (m_dynamics->compute(m_checkPlantPrefix, m_start->date(), m_stop->date())
-        == BalanceDynamics::Result::AccessDenied) {
-        Messages().error(BalanceDynamics::DeniedText);
+    if (m_dynamics->compute(m_checkPlantPrefix, m_start->date(), m_stop->date()) != BalanceDynamics::Result::Done) {
+        Messages().error(m_dynamics->refusalText());
         return;
     }
-    attach();
+    attach(title);
+}
+
+void TFormStartCheck::done(int result)
+{
+    if (m_computing)
+        return;
+    QDialog::done(result);
 }
 
 QChartView *TFormStartCheck::activeChart() const
@@ -228,6 +252,18 @@ void TFormStartCheck::CmdStdLookClick()
 {
     if (QChartView *view = activeChart())
         DynamicsCharts::set3D(*view, false);
+}
+
+void TFormStartCheck::CmdNextPageClick()
+{
+    if (QChartView *view = activeChart())
+        DynamicsCharts::setPage(*view, DynamicsCharts::page(*view) + 1);
+}
+
+void TFormStartCheck::CmdPriorPageClick()
+{
+    if (QChartView *view = activeChart())
+        DynamicsCharts::setPage(*view, DynamicsCharts::page(*view) - 1);
 }
 
 void TFormStartCheck::CmdPrinGraphClick()

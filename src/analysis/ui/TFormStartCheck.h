@@ -12,6 +12,7 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 struct Session;
 
@@ -31,6 +32,9 @@ public:
     void Cmd3DLookClick();
     void CmdStdLookClick();
     void CmdPrinGraphClick();
+    // Page turning of the chart that shows its rows page by page.
+    void CmdNextPageClick();
+    void CmdPriorPageClick();
 
     DataSet *ClientDataSetGraph() const { return m_graph; }
     DataGrid *DBGridEh1() const { return m_grid; }
@@ -41,9 +45,13 @@ public:
     QChartView *activeChart() const;
     int lastStatementCount() const;
 
+    // Closing waits for the end of a running computation: the window would be opened (and
+    // reset) again from the main window while the computation still runs inside it.
+    void done(int result) override;
+
 private:
     void detach();
-    void attach();
+    void attach(const QString &title);
 
     Connection &m_connection;
     const Session &m_session;
@@ -52,6 +60,8 @@ private:
     DataSet *m_graph;
     QStringList m_prefixes;
     QString m_checkPlantPrefix;
+    bool m_computing = false;
+    QPushButton *m_calc;
     QDateEdit *m_start;
     QDateEdit *m_stop;
     QComboBox *m_plantFilter;

@@ -1,5 +1,6 @@
 #include "TFormSalesGraph.h"
 
+#include "components/ui/ShownText.h"
 #include "sales/SalesGraph.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/ui/ModalRunner.h"
@@ -182,13 +183,13 @@ void TFormSalesGraph::ButReloadClick()
     g.GraphKindIndex = m_kind->currentIndex();
     g.reload(m_kind->currentText());
     setWindowTitle(g.caption());
-    m_sales->chart()->setTitle(g.salesTitle());
+    m_sales->chart()->setTitle(ShownText::chartText(g.salesTitle()));
 
     QLineSeries *ship = salesSeries(0);
-    ship->setName(g.series0Title());
+    ship->setName(ShownText::chartText(g.series0Title()));
     ship->replace(g.series0());
     QLineSeries *pay = salesSeries(1);
-    pay->setName(g.series1Title());
+    pay->setName(ShownText::chartText(g.series1Title()));
     pay->replace(g.series1());
     pay->setVisible(g.series1Visible());
     QLineSeries *average = salesSeries(2);
@@ -199,7 +200,7 @@ void TFormSalesGraph::ButReloadClick()
     const QString format = g.GraphKindIndex == 1 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
     fitAxes(m_sales->chart(), format);
 
-    m_saldo->chart()->setTitle(g.saldoTitle());
+    m_saldo->chart()->setTitle(ShownText::chartText(g.saldoTitle()));
     QLineSeries *zero = saldoSeries(0);
     QLineSeries *balance = saldoSeries(1);
     zero->clear();
