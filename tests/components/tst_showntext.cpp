@@ -28,6 +28,8 @@ private slots:
     void lineBreaksOfMessages_data();
     void lineBreaksOfMessages();
     void standardButtonsSpeakRussian();
+    void chartTextShowsTheText_data();
+    void chartTextShowsTheText();
 
 private:
     static void hostileRows();
@@ -56,6 +58,25 @@ void TestShownText::hostileRows()
     QTest::newRow("html document") << QString("<html><body><h1>Big</h1></body></html>");
     QTest::newRow("very long line") << QString(20000, QLatin1Char('w'));
     QTest::newRow("ordinary") << QString("ООО \"Ромашка\" 50%");
+}
+
+void TestShownText::chartTextShowsTheText_data()
+{
+    hostileRows();
+    QTest::newRow("two blanks") << QString("задолженности  по филиалу");
+    QTest::newRow("blanks at the ends") << QString("  Склад (север) ");
+    QTest::newRow("line breaks") << QString("первая\nвторая\r\nтретья");
+}
+
+// Chart titles, series names and labels are always rendered as rich text.
+void TestShownText::chartTextShowsTheText()
+{
+    QFETCH(QString, text);
+    QTextDocument doc;
+    doc.setHtml(ShownText::chartText(text));
+    QString expected = text;
+    expected.replace("\r\n", "\n");
+    QCOMPARE(doc.toPlainText(), expected);
 }
 
 void TestShownText::toolTipShowsTheText_data() { hostileRows(); }
