@@ -38,7 +38,9 @@ QString SqlUserTable(const QString &prefix, const QString &login, const QString 
     constexpr int HashLength = 8;
     const auto allowed = [](QChar c) { return !c.isSurrogate() && c != QChar(0); };
     const QString whole = prefix + login + suffix;
-    if (whole.size() <= MaxName && std::all_of(login.begin(), login.end(), allowed))
+    // The server keeps table names in lower case: a login with capitals is told apart by the
+    // hash as well.
+    if (whole.size() <= MaxName && std::all_of(login.begin(), login.end(), allowed) && login == login.toLower())
         return SqlIdent(whole);
     QString cut;
     const int room = qMax(0, MaxName - int(prefix.size()) - int(suffix.size()) - 1 - HashLength);

@@ -284,6 +284,7 @@ void TestCashFlow::longLoginsGetTablesOfTheirOwn_data()
     QTest::newRow("60 latin letters") << QString(60, QLatin1Char('u'));
     QTest::newRow("60 cyrillic letters") << QString(60, QChar(0x0436));
     QTest::newRow("a character beyond the plane") << QString(54, QLatin1Char('u')) + QString::fromUtf8("\U0001F600") + "`'";
+    QTest::newRow("short") << QStringLiteral("qt_an_cf_short");
 }
 
 void TestCashFlow::longLoginsGetTablesOfTheirOwn()
@@ -299,6 +300,9 @@ void TestCashFlow::longLoginsGetTablesOfTheirOwn()
     CashFlowAnalysis other(m_connection, login.chopped(1) + "x", Main);
     QVERIFY(other.chartTable() != analysis.chartTable());
     QVERIFY(other.graphTable() != analysis.graphTable());
+    // The server keeps names in lower case: a login that differs only in case has its own too.
+    CashFlowAnalysis upper(m_connection, login.toUpper(), Main);
+    QVERIFY(upper.chartTable().toLower() != analysis.chartTable().toLower());
     for (const QString &table : {analysis.chartTable(), analysis.graphTable(), other.chartTable()}) {
         m_connection.execute("CREATE TABLE " + table + " (x INT) ENGINE=MEMORY");
         m_connection.execute("DROP TABLE " + table);
