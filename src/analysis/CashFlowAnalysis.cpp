@@ -67,12 +67,12 @@ QString CashFlowAnalysis::mainOkpo() const
 
 QString CashFlowAnalysis::chartTable() const
 {
-    return SqlIdent(QStringLiteral("Tmp") + m_userName + QStringLiteral("Chart"));
+    return SqlUserTable(QStringLiteral("Tmp"), m_userName, QStringLiteral("Chart"));
 }
 
 QString CashFlowAnalysis::graphTable() const
 {
-    return SqlIdent(QStringLiteral("Tmp_") + m_userName + QStringLiteral("_graph"));
+    return SqlUserTable(QStringLiteral("Tmp_"), m_userName, QStringLiteral("_graph"));
 }
 
 bool CashFlowAnalysis::dropTable(const QString &table)
@@ -139,55 +139,61 @@ std::optional<QVector<CashFlowAnalysis::Branch>> CashFlowAnalysis::loadBranchLis
     return branches;
 }
 
+QString CashFlowAnalysis::transferTableStatement(const QString &table, const QDate &start, const QDate &stop,
+                                                const QString &branchCondition) const
+{
+    // A branch's payment to the head company is one pair of lines: a debit on the branch's
+    // statement (read at the two banks the branches pay through) and a credit on the head
+    // company's. Either line may be missing; both sides are kept with their keys so that the same
+    // transfer is counted once.
+    const QString from = SqlDateLiteral(start);
+    const QString to = SqlDateLiteral(stop);
+    const QString main = mainOkpo();
+    return QStringLiteral("create table ") + table + QStringLiteral(" ENGINE=MEMORY") + CrLf
+           + QStringLiteral("select AccountOKPO Payer, AccountNum PayerAccount, AgentOKPO Receiver, "
+                            "AgentAccount ReceiverAccount, PayDate, MinusSum Amount, DocNum, 1 OnPayer, 0 OnReceiver")
+           + CrLf + QStringLiteral("from bankpayreg where PayDate >= ") + from + QStringLiteral(" and PayDate <= ") + to
+           + CrLf + QStringLiteral("and (BankName = ") + SqlQuote(QStringLiteral("ВПКБ")) + QStringLiteral(" or BankName = ")
+           + SqlQuote(QStringLiteral("Укргазбанк")) + QStringLiteral(")") + CrLf + QStringLiteral("and AgentOKPO = ")
+           + main + QStringLiteral(" and AccountOKPO ") + branchCondition + QStringLiteral(" and MinusSum IS NOT NULL")
+           + CrLf
+           + QStringLiteral("union all select AgentOKPO, AgentAccount, AccountOKPO, AccountNum, PayDate, PlusSum, DocNum, 0, 1")
+           + CrLf + QStringLiteral("from bankpayreg where PayDate >= ") + from + QStringLiteral(" and PayDate <= ") + to
+           + CrLf + QStringLiteral("and AccountOKPO = ") + main + QStringLiteral(" and AgentOKPO ") + branchCondition
+           + QStringLiteral(" and PlusSum IS NOT NULL") + CrLf;
+}
+
+QString CashFlowAnalysis::transfersSelect(const QString &table)
+{
+    // Lines that agree on day, amount, both codes, both accounts and document number are the same
+    // transfer. Equal transfers of one day are matched as multisets: a key seen twice on one
+    // statement and twice on the other is two transfers, not one and not four.
+    return QStringLiteral("(select Payer, PayDate, Amount * greatest(sum(OnPayer), sum(OnReceiver)) Paid") + LfCr
+           + QStringLiteral("from ") + table + LfCr
+           + QStringLiteral("group by Payer, PayerAccount, Receiver, ReceiverAccount, PayDate, Amount, DocNum) transfers");
+}
+
 QVector<CashFlowAnalysis::PieSlice> CashFlowAnalysis::incomeChart(const QStringList &branchOkpos, const QDate &start,
                                                                   const QDate &stop)
 {
     const QString t = chartTable();
     // Drops a leftover of an aborted run as well.
     m_dropFailed = !dropTable(t);
-    const QString from = SqlDateLiteral(start);
-    const QString to = SqlDateLiteral(stop);
-    const QString main = mainOkpo();
-    QString sql = QStringLiteral("create table ") + t + QStringLiteral(" ENGINE=MEMORY") + CrLf;
-    bool first = true;
-    for (int k = 0; k < branchOkpos.size(); ++k) {
-        const QString i = QString::number(k + 1);
-        const QString okpo = code(branchOkpos.at(k));
-        // All three parts of a branch add up: UNION ALL keeps two equal amounts.
-        const auto part = [&](const QString &alias, const QString &sumField, const QString &bank, bool head) {
-            const QString a = alias + i;
-            QString text = (first ? QStringLiteral("select sum(") : QStringLiteral("union all select sum(")) + a
-                           + QStringLiteral(".") + sumField + QStringLiteral(") aSum, ") + okpo
-                           + QStringLiteral(" OKPO  from bankpayreg as ") + a + CrLf + QStringLiteral("where ") + a
-                           + QStringLiteral(".PayDate >= ") + from + QStringLiteral(" and ") + a
-                           + QStringLiteral(".PayDate<=") + to + CrLf;
-            if (!bank.isEmpty())
-                text += QStringLiteral("and ") + a + QStringLiteral(".BankName=") + SqlQuote(bank) + CrLf;
-            if (head)
-                text += QStringLiteral("and ") + a + QStringLiteral(".AccountOKPO=") + main + QStringLiteral(" and ") + a
-                        + QStringLiteral(".AgentOKPO=") + okpo + CrLf;
-            else
-                text += QStringLiteral("and ") + a + QStringLiteral(".AccountOKPO=") + okpo + QStringLiteral(" and ") + a
-                        + QStringLiteral(".AgentOKPO=") + main + CrLf;
-            first = false;
-            return text;
-        };
-        sql += part(QStringLiteral("mtab"), QStringLiteral("MinusSum"), QStringLiteral("ВПКБ"), false);
-        sql += part(QStringLiteral("utab"), QStringLiteral("MinusSum"), QStringLiteral("Укргазбанк"), false);
-        sql += part(QStringLiteral("ptab"), QStringLiteral("PlusSum"), QString(), true);
-    }
     QVector<PieSlice> slices;
-    if (first)
+    QStringList codes;
+    for (const QString &okpo : branchOkpos)
+        codes.append(code(okpo));
+    if (codes.isEmpty())
         return slices; // no branch: nothing to add up
-    sql += QStringLiteral(";");
     ++m_statements;
-    m_connection.execute(sql);
+    m_connection.execute(transferTableStatement(t, start, stop,
+                                                QStringLiteral("in (") + codes.join(QStringLiteral(", ")) + QStringLiteral(")")));
     ++m_statements;
     const Connection::Result result = m_connection.fetch(
-        QStringLiteral("select plantlist.ShortName PlantName, plantlist.OKPO OKPO,") + LfCr + QStringLiteral("sum(") + t
-        + QStringLiteral(".aSum ) IncSum") + LfCr + QStringLiteral("from ") + t + LfCr
-        + QStringLiteral("join plantlist on plantlist.OKPO = ") + t + QStringLiteral(".OKPO") + LfCr
-        + QStringLiteral("group by ") + t + QStringLiteral(".OKPO") + LfCr + QStringLiteral("order by PlantName") + LfCr);
+        QStringLiteral("select plantlist.ShortName PlantName, plantlist.OKPO OKPO,") + LfCr
+        + QStringLiteral("sum(transfers.Paid) IncSum") + LfCr + QStringLiteral("from ") + transfersSelect(t) + LfCr
+        + QStringLiteral("join plantlist on plantlist.OKPO = transfers.Payer") + LfCr
+        + QStringLiteral("group by transfers.Payer") + LfCr + QStringLiteral("order by PlantName") + LfCr);
     for (const auto &row : result.rows)
         slices.append({row.value(0).toString(), row.value(1).toString(), number(row.value(2))});
     dropTable(t);
@@ -205,32 +211,15 @@ QVector<CashFlowAnalysis::IncomeDay> CashFlowAnalysis::incomeGraph(const QDate &
 {
     const QString t = graphTable();
     m_dropFailed = !dropTable(t);
-    const QString from = SqlDateLiteral(start);
-    const QString to = SqlDateLiteral(stop);
-    const QString main = mainOkpo();
     // The day sums of the whole interval in one table; the running totals from the first day are
     // added up here (one statement per reload instead of three per day).
-    const QString sql
-        = QStringLiteral("create table ") + t + QStringLiteral(" ENGINE=MEMORY") + CrLf
-          + QStringLiteral("select OKPO, PayDate, sum(MinusSum) aSum, '-' Src from plantlist") + Cr
-          + QStringLiteral("join bankpayreg on") + Cr + QStringLiteral("bankpayreg.PayDate >= ") + from
-          + QStringLiteral(" and bankpayreg.PayDate <= ") + to + Cr + QStringLiteral("and bankpayreg.AgentOKPO = ") + main
-          + Cr + QStringLiteral("and bankpayreg.AccountOKPO=OKPO") + Cr
-          + QStringLiteral("and bankpayreg.MinusSum IS NOT NULL") + Cr
-          + QStringLiteral("and ( bankpayreg.BankName = 'Укргазбанк' or bankpayreg.BankName = 'ВПКБ')") + Cr
-          + QStringLiteral("where OKPO <> ") + main + Cr + QStringLiteral("group by okpo, PayDate") + CrLf
-          + QStringLiteral("union all select OKPO, PayDate, sum(PlusSum) aSum, '+' Src from plantlist") + Cr
-          + QStringLiteral("join bankpayreg on") + Cr + QStringLiteral("bankpayreg.PayDate >= ") + from
-          + QStringLiteral(" and bankpayreg.PayDate <= ") + to + Cr + QStringLiteral("and bankpayreg.AccountOKPO=") + main
-          + Cr + QStringLiteral("and bankpayreg.AgentOKPO = OKPO") + Cr
-          + QStringLiteral("and bankpayreg.PlusSum > 0 and bankpayreg.PlusSum IS NOT NULL") + Cr
-          + QStringLiteral("where OKPO <> ") + main + Cr + QStringLiteral("group by okpo, PayDate") + CrLf;
     ++m_statements;
-    m_connection.execute(sql);
+    m_connection.execute(transferTableStatement(
+        t, start, stop, QStringLiteral("in (select OKPO from plantlist where OKPO <> ") + mainOkpo() + QStringLiteral(")")));
     ++m_statements;
-    const Connection::Result result = m_connection.fetch(QStringLiteral("select OKPO, PayDate, sum(aSum) IncSum") + Cr
-                                                         + QStringLiteral("from ") + t + Cr
-                                                         + QStringLiteral("group by OKPO, PayDate") + Cr);
+    const Connection::Result result = m_connection.fetch(QStringLiteral("select Payer OKPO, PayDate, sum(Paid) IncSum")
+                                                         + Cr + QStringLiteral("from ") + transfersSelect(t) + Cr
+                                                         + QStringLiteral("group by Payer, PayDate") + Cr);
     dropTable(t);
 
     QMap<QDate, QVector<std::pair<QString, double>>> byDay;

@@ -57,12 +57,14 @@ public:
     // Branches other than the head company, by short name; nullopt when the query fails.
     std::optional<QVector<Branch>> loadBranchList();
 
-    // Income of each listed branch over the interval, by plant name. Sets dropFailed when the
-    // initial drop of the table failed (the caller beeps and goes on).
+    // Income of each listed branch over the interval, by plant name: each payment to the head
+    // company once, whether the branch's statement, the head company's or both show it. Sets
+    // dropFailed when the initial drop of the table failed (the caller beeps and goes on).
     QVector<PieSlice> incomeChart(const QStringList &branchOkpos, const QDate &start, const QDate &stop);
     static QString chartTitle(const QDate &start, const QDate &stop, double total);
 
-    // Running totals of the income of every branch, one entry per day from start to stop.
+    // Running totals of the income of every branch (each payment once, as for the pie), one entry
+    // per day from start to stop.
     QVector<IncomeDay> incomeGraph(const QDate &start, const QDate &stop);
 
     // The login and the head company code may change after construction (login after start-up).
@@ -80,6 +82,11 @@ public:
 
 private:
     QString mainOkpo() const;
+    // The branches' payments to the head company as both statements show them, into `table`.
+    QString transferTableStatement(const QString &table, const QDate &start, const QDate &stop,
+                                   const QString &branchCondition) const;
+    // A derived table "transfers" (Payer, PayDate, Paid) of `table`, one row per transfer.
+    static QString transfersSelect(const QString &table);
     bool dropTable(const QString &table);
 
     Connection &m_connection;

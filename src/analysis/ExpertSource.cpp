@@ -6,7 +6,35 @@ namespace ExpertSource {
 
 namespace {
 const QString LfCr = QStringLiteral("\n\r");
+const QString Separator = QStringLiteral(" ( ");
+
+struct Item {
+    bool named = false;
+    bool coded = false;
+    QString name;
+    QString code;
+};
+
+// The item is the program's own "ShortName ( OKPO ) ": the code stands after the last " ( ",
+// so a bracket inside a short name stays part of the name.
+Item splitItem(const QString &item)
+{
+    Item parts;
+    const int open = item.lastIndexOf(Separator);
+    if (open < 0)
+        return parts;
+    parts.named = true;
+    parts.name = item.left(open).trimmed();
+    QString code = item.mid(open + Separator.size());
+    const int close = code.indexOf(QLatin1Char(')'));
+    if (close < 0)
+        return parts;
+    code.remove(close, 1);
+    parts.coded = true;
+    parts.code = code.trimmed();
+    return parts;
 }
+} // namespace
 
 QString allCounterpartiesFilter(const QString &mainOkpo)
 {
@@ -28,22 +56,18 @@ Choice branches(const QString &mainOkpo, const QStringList &tickedItems)
     bool firstName = true;
     bool firstCode = true;
     for (const QString &item : tickedItems) {
-        const int open = item.indexOf(QLatin1Char('('));
-        if (open < 0)
+        const Item parts = splitItem(item);
+        if (!parts.named)
             continue;
         if (!firstName)
             description += QStringLiteral(", ");
-        description += item.left(open).trimmed();
+        description += parts.name;
         firstName = false;
-        QString code = item.mid(open + 1);
-        const int close = code.indexOf(QLatin1Char(')'));
-        if (close < 0)
+        if (!parts.coded)
             continue;
-        code.remove(close, 1);
-        code = code.trimmed();
         if (!firstCode)
             filter += QStringLiteral(" OR ");
-        filter += QStringLiteral("AgentOKPO = ") + SqlQuote(code);
+        filter += QStringLiteral("AgentOKPO = ") + SqlQuote(parts.code);
         firstCode = false;
     }
     // Items without a code would leave empty brackets, a statement the server rejects.
@@ -76,8 +100,10 @@ QString plantItemsStatement()
 QStringList plantItems(const QStringList &rows, const QString &mainOkpo)
 {
     QStringList out;
+    // The head company is left out by its code; a branch whose name or code merely contains the
+    // head company's digits stays.
     for (const QString &item : rows)
-        if (!item.contains(mainOkpo))
+        if (splitItem(item).code != mainOkpo.trimmed())
             out.append(item);
     return out;
 }

@@ -16,12 +16,13 @@ struct Choice {
 // "where AccountOKPO = '{MainOKPO}' and AgentOKPO <> '{MainOKPO}'" LF CR
 QString allCounterpartiesFilter(const QString &mainOkpo);
 Choice allCounterparties(const QString &mainOkpo);
-// Ticked items "ShortName ( OKPO ) "; an item without "(" adds neither a name nor a code.
+// Ticked items "ShortName ( OKPO ) " (the code after the last " ( "); an item without " ( "
+// adds neither a name nor a code.
 Choice branches(const QString &mainOkpo, const QStringList &tickedItems);
 // One code as typed: trimmed, leading zeros removed; nothing left is refused.
 Choice oneCounterparty(const QString &mainOkpo, const QString &typed);
 
-// The branch items of the dialog's list (all but the head company's).
+// The branch items of the dialog's list (all but the head company's, known by its code).
 QString plantItemsStatement();
 QStringList plantItems(const QStringList &rows, const QString &mainOkpo);
 

@@ -99,7 +99,9 @@ PaymentSearchQuery BuildPaymentSearch(const PaymentSearchParams &p)
 
 QString ResortPaymentSearch(const QString &sql, const QString &field)
 {
-    const int at = sql.indexOf(QStringLiteral("ORDER BY "));
+    // The statement's own ORDER BY is always the last one: a typed LIKE pattern may hold the
+    // same words earlier in the text.
+    const int at = sql.lastIndexOf(QStringLiteral("ORDER BY "));
     if (at < 0)
         return sql;
     return sql.left(at) + QStringLiteral("ORDER BY ") + field;

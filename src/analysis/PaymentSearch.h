@@ -32,7 +32,8 @@ QString BuildWordCondition(const QString &text, const QString &column, const QSt
 
 PaymentSearchQuery BuildPaymentSearch(const PaymentSearchParams &params);
 
-// The select re-sorted by one field: cut at the first "ORDER BY ", ascending by the field.
+// The select re-sorted by one field: cut at its own (the last) "ORDER BY ", ascending by the
+// field.
 // Unchanged when the text has no ORDER BY.
 QString ResortPaymentSearch(const QString &sql, const QString &field);
 

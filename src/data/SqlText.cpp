@@ -1,7 +1,9 @@
 #include "SqlText.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 QString SqlQuote(const QString &value)
@@ -28,6 +30,28 @@ QString SqlIdent(const QString &name)
     inner.replace(QLatin1Char('`'), QLatin1String("``"));
     inner.remove(QChar(0));
     return QLatin1Char('`') + inner + QLatin1Char('`');
+}
+
+QString SqlUserTable(const QString &prefix, const QString &login, const QString &suffix)
+{
+    constexpr int MaxName = 64;
+    constexpr int HashLength = 8;
+    const auto allowed = [](QChar c) { return !c.isSurrogate() && c != QChar(0); };
+    const QString whole = prefix + login + suffix;
+    // The server keeps table names in lower case: a login with capitals is told apart by the
+    // hash as well.
+    if (whole.size() <= MaxName && std::all_of(login.begin(), login.end(), allowed) && login == login.toLower())
+        return SqlIdent(whole);
+    QString cut;
+    const int room = qMax(0, MaxName - int(prefix.size()) - int(suffix.size()) - 1 - HashLength);
+    for (const QChar c : login) {
+        if (cut.size() >= room)
+            break;
+        cut += allowed(c) ? c : QLatin1Char('_');
+    }
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(login.toUtf8(), QCryptographicHash::Sha1).toHex().left(HashLength));
+    return SqlIdent(prefix + cut + QLatin1Char('_') + hash + suffix);
 }
 
 QString SqlDateLiteral(const QDate &day)

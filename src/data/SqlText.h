@@ -17,6 +17,13 @@ QString SqlQuote(const QString &value);
 // An identifier between backticks, inner backticks doubled (for names built from data).
 QString SqlIdent(const QString &name);
 
+// The quoted name of a login's own table: prefix + login + suffix. A name holds at most 64
+// characters of the Basic Multilingual Plane; a login that does not fit is cut and followed by
+// a short hash of the whole login, so that any login gets a table and two long logins never
+// share one. Names are kept in lower case by the server, so a login with capitals gets the
+// hash too.
+QString SqlUserTable(const QString &prefix, const QString &login, const QString &suffix);
+
 // 'yyyy-mm-dd' between quotes, or the bare digit 0 for a null or zero date.
 QString SqlDateLiteral(const QDate &day);
 

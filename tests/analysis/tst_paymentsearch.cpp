@@ -3,8 +3,10 @@
 #include "analysis/PaymentSearch.h"
 #include "analysis/ui/TFormQueryParam.h"
 #include "components/ui/DataGrid.h"
+#include "data/ComputationGuard.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/FetchProgress.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -43,6 +45,7 @@ private slots:
     void groupingPutsTheLargestFirst();
     void titleClickResorts();
     void windowSearches();
+    void secondClickDuringASearchIsIgnored();
 
 private:
     QStringList komuOf(const QString &sql);
@@ -65,6 +68,9 @@ void TestPaymentSearch::initTestCase()
         "('DD','2006-03-06',2,'Bakery Trade','yeast',350,'B1'),"
         "('AA','2006-04-02',1,'Bakery Supply Ltd','outside the interval',999,'B1')",
         "INSERT INTO subjectlist (SUBJECT, NPP) VALUES ('flour', 1), ('yeast', 2)",
+        // A long result in January 2007, for a search that reports its progress.
+        "INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, KOMU, SUBJECT, PAY_SUM, BANK) "
+        "SELECT 'AA', '2007-01-10', seq, 'Bakery Trade', 'yeast', 1, 'B1' FROM seq_1_to_3000",
     });
     TestDb::connect(m_connection, m_db);
 }
@@ -220,6 +226,18 @@ void TestPaymentSearch::titleClickResorts()
     QVERIFY(sql.endsWith(" ORDER BY KOMU"));
     QCOMPARE(ResortPaymentSearch(sql, "KOMU"), sql);
     QCOMPARE(komuOf(sql).first(), QString("Bakery Supply Ltd/100"));
+
+    // The words typed into a pattern are no place to cut: the statement's own ORDER BY is.
+    PaymentSearchParams p = interval();
+    p.selectedKomu = true;
+    p.komuLines = {"ООО% ORDER BY %", "%Trade"};
+    const QString typed = ResortPaymentSearch(BuildPaymentSearch(p).sql, "KOMU");
+    QVERIFY(typed.contains(" KOMU LIKE 'ООО% ORDER BY %' OR  KOMU LIKE '%Trade') "));
+    QVERIFY(typed.endsWith(" ORDER BY KOMU"));
+    QCOMPARE(komuOf(typed).size(), 2);
+    const QString byPaySum = ResortPaymentSearch(typed, "PaySum");
+    QCOMPARE(byPaySum, typed.chopped(4) + "PaySum");
+    QCOMPARE(komuOf(byPaySum), (QStringList{"Bakery Trade/300", "Bakery Trade/350"}));
 }
 
 void TestPaymentSearch::windowSearches()
@@ -280,6 +298,51 @@ void TestPaymentSearch::windowSearches()
     QVERIFY(form.SearchQueryText().endsWith("ORDER BY KOMU"));
     form.resize(1000, 600);
     form.grab().save(QDir::temp().filePath("formqueryparam.png"));
+}
+
+void TestPaymentSearch::secondClickDuringASearchIsIgnored()
+{
+    // The fetch reports its progress (the wait window lets events run then); the user clicks
+    // the search button and a title again from inside it.
+    ScriptedMessages messages;
+    DataSet plants(&m_connection);
+    plants.reopen("select * from plantlist order by SENDPREFIX");
+    TFormQueryParam form(m_connection, plants);
+    form.show();
+    form.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2007, 1, 1));
+    form.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2007, 1, 31));
+    auto *make = form.findChild<QPushButton *>("ButMakeQuery");
+    int reports = 0;
+    int fetchesEnded = 0;
+    bool disabled = true;
+    bool running = true;
+    FetchProgress::setDelayMs(0);
+    FetchProgress::setHandler([&](qint64 rows) {
+        if (rows < 0) {
+            ++fetchesEnded;
+            return;
+        }
+        ++reports;
+        disabled = disabled && !make->isEnabled();
+        running = running && ComputationGuard::anyRunning();
+        make->click();
+        form.ButMakeQueryClick();
+        form.DBGridEh1TitleClick("KOMU");
+    });
+    const auto restore = qScopeGuard([] {
+        FetchProgress::setHandler(nullptr);
+        FetchProgress::setDelayMs(500);
+    });
+    make->click();
+    QVERIFY(reports > 0);
+    QCOMPARE(fetchesEnded, 1);
+    QVERIFY(disabled);
+    QVERIFY(running);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(form.SQLClientDataSetRez()->rowCount(), 3000);
+    QVERIFY(form.SearchQueryText().endsWith(" ORDER BY PaySum DESC"));
+    QVERIFY(make->isEnabled());
+    QVERIFY(!ComputationGuard::anyRunning());
 }
 
 QTEST_MAIN(TestPaymentSearch)

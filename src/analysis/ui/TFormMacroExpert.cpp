@@ -1,16 +1,20 @@
 #include "TFormMacroExpert.h"
 
 #include "ChartPrint.h"
+#include "PieLegend.h"
 #include "TFormExpertSource.h"
 #include "analysis/ExpertSource.h"
 #include "components/LevelTime.h"
 #include "components/NamedColors.h"
 #include "components/ui/ColorConvert.h"
+#include "components/ui/ShownText.h"
 #include "components/ui/TLevelGraph.h"
+#include "data/ComputationGuard.h"
 #include "data/FormatFloat.h"
 #include "data/PumpMessages.h"
 #include "data/SqlText.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/MessageService.h"
 #include "shell/Session.h"
 #include "shell/ui/LinkLabel.h"
 #include "shell/ui/ModalRunner.h"
@@ -22,11 +26,11 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QListWidget>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -87,14 +91,16 @@ TFormMacroExpert::TFormMacroExpert(Connection &connection, const Session &sessio
     // FormCreate
     m_intervalStop = QDate::currentDate();
     m_intervalStart = QDate(m_intervalStop.year(), m_intervalStop.month(), 1);
+    m_shownStart = m_intervalStart;
+    m_shownStop = m_intervalStop;
 
     m_labelInterval = new LinkLabel(QStringLiteral("LabelInterval"), this);
     m_labelInterval->setText(QStringLiteral("Выберите интервал просмотра"));
-    auto *reload = new QPushButton(QStringLiteral("Обновить данные"), this);
-    reload->setObjectName(QStringLiteral("ButReload"));
+    m_reload = new QPushButton(QStringLiteral("Обновить данные"), this);
+    m_reload->setObjectName(QStringLiteral("ButReload"));
     auto *top = new QHBoxLayout();
     top->addWidget(m_labelInterval, 1);
-    top->addWidget(reload);
+    top->addWidget(m_reload);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -158,6 +164,7 @@ TFormMacroExpert::TFormMacroExpert(Connection &connection, const Session &sessio
     auto *chart = new QChart();
     chart->addSeries(m_pie);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    m_legend = new PieLegend(*chart);
     m_pieView = new QChartView(chart, piePage);
     m_pieView->setObjectName(QStringLiteral("DBChartIncome"));
     m_pieView->setRenderHint(QPainter::Antialiasing);
@@ -179,7 +186,7 @@ TFormMacroExpert::TFormMacroExpert(Connection &connection, const Session &sessio
     const auto guarded = [this](void (TFormMacroExpert::*handler)()) {
         return [this, handler] { ErrorDisplay::guard([&] { (this->*handler)(); }); };
     };
-    connect(reload, &QPushButton::clicked, this, guarded(&TFormMacroExpert::ReloadAnalysis));
+    connect(m_reload, &QPushButton::clicked, this, guarded(&TFormMacroExpert::ReloadAnalysis));
     for (QCheckBox *check : {m_income, m_expens, m_delta, m_integral})
         connect(check, &QCheckBox::clicked, this, guarded(&TFormMacroExpert::ReloadAnalysis));
     connect(m_labelInterval, &LinkLabel::clicked, this, guarded(&TFormMacroExpert::LabelIntervalClick));
@@ -194,6 +201,12 @@ void TFormMacroExpert::setInterval(const QDate &start, const QDate &stop)
 {
     m_intervalStart = start;
     m_intervalStop = stop;
+}
+
+void TFormMacroExpert::setStartControlsEnabled(bool on)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{m_reload, m_income, m_expens, m_delta, m_integral})
+        control->setEnabled(on);
 }
 
 void TFormMacroExpert::beep()
@@ -222,6 +235,8 @@ bool TFormMacroExpert::SetupGraphInterval(TLevelGraph &graph, const QDate &start
 
 void TFormMacroExpert::LabelIntervalClick()
 {
+    if (m_loading)
+        return;
     TFormBudgetInterval *dialog = TFormBudgetInterval::instance();
     std::unique_ptr<TFormBudgetInterval> own;
     if (!dialog) {
@@ -239,6 +254,8 @@ void TFormMacroExpert::LabelIntervalClick()
 
 void TFormMacroExpert::LabelInfoClick()
 {
+    if (m_loading)
+        return;
     if (ModalRunner::exec(*m_source) != QDialog::Accepted)
         return;
     m_sourceFilter = m_source->SourceFilter();
@@ -252,11 +269,19 @@ void TFormMacroExpert::ReloadAnalysis()
     // Pending events run during a reload; a click that asks for another one is skipped.
     if (m_loading)
         return;
-    m_loading = true;
-    struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_loading};
+    // An interval the graphs cannot show is refused before anything changes: the label, the
+    // graphs and the pie stay on the interval they show.
+    if (!GraphIntervalSetup::compute(dayTime(m_intervalStart), dayTime(m_intervalStop)).ok) {
+        m_intervalStart = m_shownStart;
+        m_intervalStop = m_shownStop;
+        Messages().error(RefusedIntervalText);
+        return;
+    }
+    const ComputationGuard guard(m_loading);
+    setStartControlsEnabled(false);
+    const auto enable = qScopeGuard([this] { setStartControlsEnabled(true); });
+    m_shownStart = m_intervalStart;
+    m_shownStop = m_intervalStop;
     m_analysis.setUser(m_session.UserName, m_session.settings.MainOKPO);
 
     m_labelInterval->setText(QStringLiteral("за интервал с ") + ShowDate(m_intervalStart) + QStringLiteral(" по ")
@@ -324,21 +349,23 @@ void TFormMacroExpert::BuildIncomeChart()
     for (const auto &s : sorted) {
         QPieSlice *slice = m_pie->append(s.plantName, s.incSum);
         const double percent = total > 0 ? s.incSum * 100.0 / total : 0;
-        // Chart texts are rich text: names from the database are escaped.
-        slice->setLabel(s.plantName.toHtmlEscaped() + QStringLiteral(" ") + FormatFloat(QStringLiteral("##0"), percent)
-                        + QStringLiteral("%"));
+        slice->setLabel(ShownText::chartText(s.plantName + QStringLiteral(" ")
+                                             + FormatFloat(QStringLiteral("##0"), percent) + QStringLiteral("%")));
         slice->setLabelVisible(true);
     }
     if (!m_pie->slices().isEmpty()) {
         m_pie->slices().first()->setExploded(true);
         m_pie->slices().first()->setExplodeDistanceFactor(0.02);
     }
-    const auto markers = m_pieView->chart()->legend()->markers(m_pie);
-    for (int i = 0; i < markers.size() && i < sorted.size(); ++i)
-        markers.at(i)->setLabel(sorted.at(i).plantName.toHtmlEscaped() + QStringLiteral(" ")
-                                + FormatFloat(QStringLiteral(" ## ### ###"), sorted.at(i).incSum).trimmed());
-    m_pieView->chart()->setTitle(CashFlowAnalysis::chartTitle(m_intervalStart, m_intervalStop, total).toHtmlEscaped()
-                                     .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    // The legend shows each value (" ## ### ###") before the branch's name, every entry whole.
+    QVector<PieLegend::Entry> entries;
+    for (int i = 0; i < sorted.size() && i < m_pie->count(); ++i) {
+        const QString value = FormatFloat(QStringLiteral(" ## ### ###"), sorted.at(i).incSum).trimmed();
+        entries.append({value.isEmpty() ? sorted.at(i).plantName : value + QStringLiteral(" ") + sorted.at(i).plantName,
+                        m_pie->slices().at(i)->brush().color()});
+    }
+    m_legend->setEntries(entries);
+    m_pieView->chart()->setTitle(ShownText::chartText(CashFlowAnalysis::chartTitle(m_intervalStart, m_intervalStop, total)));
 }
 
 QVector<bool> TFormMacroExpert::tickedItems() const

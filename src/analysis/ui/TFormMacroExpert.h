@@ -14,7 +14,9 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPieSeries;
+class QPushButton;
 class QTabWidget;
+class PieLegend;
 class TFormExpertSource;
 class TLevelGraph;
 struct Session;
@@ -36,6 +38,7 @@ public:
     TLevelGraph *LevelGraphIncome() const { return m_incomeGraph; }
     QChartView *DBChartIncome() const { return m_pieView; }
     QPieSeries *Series1() const { return m_pie; }
+    PieLegend *IncomeLegend() const { return m_legend; }
     TFormExpertSource *FormExpertSource() const { return m_source; }
     CashFlowAnalysis &analysis() { return m_analysis; }
 
@@ -48,6 +51,10 @@ public:
     // Item colours follow the ticks.
     void CheckListBoxGraphListDrawItems();
 
+    // Shown when the chosen interval cannot be drawn (a single day, or 105 days and more).
+    static inline const QString RefusedIntervalText = QStringLiteral(
+        "Интервал не может быть показан: последний день должен быть позже первого, а весь интервал - короче 105 дней.");
+
     // Interval set-up of a level graph; false (and nothing changed) when refused.
     static bool SetupGraphInterval(TLevelGraph &graph, const QDate &start, const QDate &stop, double cursor);
 
@@ -56,6 +63,7 @@ private:
     void BuildIncomeChart();
     void BuildIncomeGraph();
     QVector<bool> tickedItems() const;
+    void setStartControlsEnabled(bool on);
     void beep();
 
     Connection &m_connection;
@@ -63,11 +71,14 @@ private:
     CashFlowAnalysis m_analysis;
     QDate m_intervalStart;
     QDate m_intervalStop;
+    QDate m_shownStart; // the interval the label, graphs and pie show
+    QDate m_shownStop;
     QString m_sourceFilter;
     QStringList m_branchOkpoList;
-    bool m_loading = false;
+    bool m_loading = false; // a reload runs (ComputationGuard)
     TFormExpertSource *m_source;
     LinkLabel *m_labelInterval;
+    QPushButton *m_reload;
     LinkLabel *m_labelInfo;
     QCheckBox *m_income;
     QCheckBox *m_expens;
@@ -80,5 +91,6 @@ private:
     QListWidget *m_graphList;
     QChartView *m_pieView;
     QPieSeries *m_pie;
+    PieLegend *m_legend;
     QMenu *m_popup;
 };

@@ -2,6 +2,7 @@
 
 #include "analysis/PaymentSearch.h"
 #include "components/ui/DataGrid.h"
+#include "data/ComputationGuard.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "shell/ErrorDisplay.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,12 +63,12 @@ TFormQueryParam::TFormQueryParam(Connection &connection, DataSet &plantList, QWi
     m_pages->addTab(buildSubjectPage(), QStringLiteral("&3 Назначение платежа"));
     m_pages->addTab(buildResultPage(), QStringLiteral("&4 Результат"));
 
-    auto *make = named(new QPushButton(QStringLiteral("Произвести поиск данных"), this), "ButMakeQuery");
-    make->setDefault(true);
+    m_make = named(new QPushButton(QStringLiteral("Произвести поиск данных"), this), "ButMakeQuery");
+    m_make->setDefault(true);
     auto *close = named(new QPushButton(QStringLiteral("Закрыть"), this), "BitBtn2");
     auto *bottom = new QHBoxLayout();
     bottom->addStretch(1);
-    bottom->addWidget(make);
+    bottom->addWidget(m_make);
     bottom->addWidget(close);
     auto *box = new QVBoxLayout(this);
     box->addWidget(m_pages, 1);
@@ -75,7 +77,7 @@ TFormQueryParam::TFormQueryParam(Connection &connection, DataSet &plantList, QWi
     const auto guarded = [this](void (TFormQueryParam::*handler)()) {
         return [this, handler] { ErrorDisplay::guard([&] { (this->*handler)(); }); };
     };
-    connect(make, &QPushButton::clicked, this, guarded(&TFormQueryParam::ButMakeQueryClick));
+    connect(m_make, &QPushButton::clicked, this, guarded(&TFormQueryParam::ButMakeQueryClick));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         ErrorDisplay::guard([&] {
@@ -311,6 +313,12 @@ void TFormQueryParam::ButInvertPlantSelectClick() { setAllTicks(2); }
 
 void TFormQueryParam::ButMakeQueryClick()
 {
+    // A fetch lets events run (the wait window's progress); a click that comes in then is ignored.
+    if (m_searching)
+        return;
+    const ComputationGuard guard(m_searching);
+    m_make->setEnabled(false);
+    const auto enable = qScopeGuard([this] { m_make->setEnabled(true); });
     m_rez->close();
     PaymentSearchParams params;
     params.from = m_from->date();
@@ -345,8 +353,11 @@ void TFormQueryParam::ButMakeQueryClick()
 
 void TFormQueryParam::DBGridEh1TitleClick(const QString &field)
 {
-    if (!m_searchQueryText.contains(QStringLiteral("ORDER BY ")))
+    if (m_searching || !m_searchQueryText.contains(QStringLiteral("ORDER BY ")))
         return;
+    const ComputationGuard guard(m_searching);
+    m_make->setEnabled(false);
+    const auto enable = qScopeGuard([this] { m_make->setEnabled(true); });
     m_searchQueryText = ResortPaymentSearch(m_searchQueryText, field);
     m_rez->reopen(m_searchQueryText);
 }

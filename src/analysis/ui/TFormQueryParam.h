@@ -8,6 +8,7 @@ class DataSet;
 class QDateEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -52,6 +53,8 @@ private:
     DataSet *m_rez;
     QStringList m_plantCodes;
     QString m_searchQueryText;
+    bool m_searching = false;
+    QPushButton *m_make;
     QTabWidget *m_pages;
     QDateEdit *m_from;
     QDateEdit *m_to;
