@@ -44,6 +44,7 @@ QString lockName(const QString &P, int Y, int M)
 }
 
 const int lockWaitSeconds = 300;
+const int lockAttemptSeconds = 1;
 
 } // namespace
 
@@ -61,7 +62,10 @@ BudMonthCalc::Choice BudMonthCalc::ReadBudMonthChoice(const QStringList &plantPr
     Choice choice;
     choice.P = plantIndex > 0 ? plantPrefixList.value(plantIndex) : QString();
     choice.M = monthIndex >= 0 ? monthIndex + 1 : today.month();
-    choice.Y = yearText.trimmed().toInt();
+    bool ok = false;
+    const int year = yearText.trimmed().toInt(&ok);
+    choice.yearOk = ok && year >= 1 && year <= 9999;
+    choice.Y = choice.yearOk ? year : 0;
     return choice;
 }
 
@@ -207,24 +211,22 @@ QString BudMonthCalc::outsideMoneySql(int Y, int M, int endDay, qint64 mainOkpo,
     const QString notBranch = branchCodes.isEmpty() ? QString() : QStringLiteral(" NOT") + branchListText(branchCodes);
     const QString agentNot = branchCodes.isEmpty() ? QString() : QStringLiteral(" and AgentOKPO ") + notBranch;
     const QString accountNot = branchCodes.isEmpty() ? QString() : QStringLiteral(" and AccountOKPO ") + notBranch;
-    const QString ownGroup = QStringLiteral(" group by ") + head + QStringLiteral("AccountOKPO, AccountNum, AgentOKPO");
+    // A receipt the head company's and the payer's statements both show is one line: the lines of
+    // both sides, seen from the head company, lose their duplicates one by one before they are
+    // summed, so the period totals and the day columns count the same lines.
     return QStringLiteral("select ") + head
-           + QStringLiteral("AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus")
-           + NL + QStringLiteral("from bankpayreg") + NL + range
-           + QStringLiteral(" and BankName = 'ПУМБ' and AccountOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + ownGroup + NL + QStringLiteral("union select ")
-           + head
-           + QStringLiteral("AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus")
-           + NL + QStringLiteral("from bankpayreg") + NL + range
-           + QStringLiteral(" and BankName <> 'ПУМБ' and AccountOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + ownGroup + NL
-           // Lines of the payer's statement: the head company's receiving account is AgentAccount there.
-           + QStringLiteral("union select ") + head
-           + QStringLiteral("AccountOKPO, AgentAccount, sum(bankpayreg.MinusSum) MoneyPlus, sum(bankpayreg.PlusSum) MoneyMinus")
+           + QStringLiteral("AgentOKPO, AccountNum, sum(PlusSum) MoneyPlus, sum(MinusSum) MoneyMinus") + NL
+           + QStringLiteral("from (") + NL
+           + QStringLiteral("select PayDate, AccountOKPO, AccountNum, AgentOKPO, AgentAccount, DocNum, PlusSum, MinusSum")
+           + NL + QStringLiteral("from bankpayreg") + NL + range + QStringLiteral(" and AccountOKPO = ") + main
+           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + NL
+           // The payer's statement: the head company's receiving account is AgentAccount there;
+           // 'ПУМБ' is read from the head company's own statements only.
+           + QStringLiteral("union select PayDate, AgentOKPO, AgentAccount, AccountOKPO, AccountNum, DocNum, MinusSum, PlusSum")
            + NL + QStringLiteral("from bankpayreg") + NL + range
            + QStringLiteral(" and BankName <> 'ПУМБ' and AgentOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + accountNot + QStringLiteral(" group by ") + head
-           + QStringLiteral("AccountOKPO, AgentAccount, AgentOKPO") + (daily ? QString() : NL);
+           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + accountNot + NL + QStringLiteral(") money_lines") + NL
+           + QStringLiteral("group by ") + head + QStringLiteral("AgentOKPO, AccountNum") + (daily ? QString() : NL);
 }
 
 QString BudMonthCalc::outsidePeriodUpdateSql(const QString &P, int Y, int M, const QString &column, int level3, double sum)
@@ -406,15 +408,47 @@ qint64 BudMonthCalc::readBranchOkpo(const QString &P)
     return set.value(0, QStringLiteral("OKPO")).toLongLong();
 }
 
+void BudMonthCalc::lockMonth(const QString &lock)
+{
+    // Short attempts: one statement never waits longer than the connection's read timeout,
+    // however long the other computation takes, and the window learns who holds the month.
+    for (int waited = 0;; waited += lockAttemptSeconds) {
+        const Connection::Result got = m_connection.fetch(QStringLiteral("select GET_LOCK(") + lock
+                                                          + QStringLiteral(", ") + num(lockAttemptSeconds)
+                                                          + QLatin1Char(')'));
+        const QVariant answer = got.rows.value(0).value(0);
+        if (!answer.isNull() && answer.toInt() == 1)
+            return;
+        if (answer.isNull() || waited + lockAttemptSeconds >= lockWaitSeconds)
+            throw SqlError(QStringLiteral("Lock wait timeout exceeded"));
+        if (m_lockWait)
+            m_lockWait(lockHolder(lock), waited + lockAttemptSeconds);
+        pump();
+    }
+}
+
+QString BudMonthCalc::lockHolder(const QString &lock)
+{
+    // Another user's thread is visible only with the PROCESS privilege; otherwise the
+    // connection number is all there is to show.
+    const Connection::Result holder = m_connection.fetch(
+        QStringLiteral("select IS_USED_LOCK(") + lock
+        + QStringLiteral("), (select USER from information_schema.PROCESSLIST where ID = IS_USED_LOCK(") + lock
+        + QStringLiteral("))"));
+    const QVector<QVariant> row = holder.rows.value(0);
+    if (!row.value(1).isNull() && !row.value(1).toString().isEmpty())
+        return row.value(1).toString();
+    if (!row.value(0).isNull())
+        return QStringLiteral("соединение ") + row.value(0).toString();
+    return QString();
+}
+
 void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
 {
     m_statements = 0;
     // Two users computing the same month: the second waits until the first has committed.
     const QString lock = SqlQuote(lockName(P, Y, M));
-    const Connection::Result got = m_connection.fetch(QStringLiteral("select GET_LOCK(") + lock + QStringLiteral(", ")
-                                                      + num(lockWaitSeconds) + QLatin1Char(')'));
-    if (got.rows.value(0).value(0).toInt() != 1)
-        throw SqlError(QStringLiteral("Lock wait timeout exceeded"));
+    lockMonth(lock);
     try {
         Transaction transaction(m_connection);
         run(P, Y, M);
