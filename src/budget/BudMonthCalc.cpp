@@ -427,20 +427,39 @@ void BudMonthCalc::lockMonth(const QString &lock)
     }
 }
 
+QString BudMonthCalc::holderLockName(const QString &lock, const QString &userSql)
+{
+    // The month's name, a point and the MD5 of the login: at most 64 characters, as a lock name must.
+    return QStringLiteral("CONCAT(") + lock + QStringLiteral(", '.', MD5(") + userSql + QStringLiteral("))");
+}
+
 QString BudMonthCalc::lockHolder(const QString &lock)
 {
-    // Another user's thread is visible only with the PROCESS privilege; otherwise the
-    // connection number is all there is to show.
-    const Connection::Result holder = m_connection.fetch(
-        QStringLiteral("select IS_USED_LOCK(") + lock
-        + QStringLiteral("), (select USER from information_schema.PROCESSLIST where ID = IS_USED_LOCK(") + lock
-        + QStringLiteral("))"));
-    const QVector<QVariant> row = holder.rows.value(0);
-    if (!row.value(1).isNull() && !row.value(1).toString().isEmpty())
-        return row.value(1).toString();
-    if (!row.value(0).isNull())
-        return QStringLiteral("соединение ") + row.value(0).toString();
+    // The holder also holds a lock named after its login, which any user can test for every
+    // login of LevelList; the server's process list (another user's threads are visible only
+    // with the PROCESS privilege) and the connection number are the fallbacks.
+    try {
+        const Connection::Result holder = m_connection.fetch(
+            QStringLiteral("select IS_USED_LOCK(") + lock + QStringLiteral("), (select UserName from LevelList where IS_USED_LOCK(")
+            + holderLockName(lock, QStringLiteral("UserName")) + QStringLiteral(") = IS_USED_LOCK(") + lock
+            + QStringLiteral(") limit 1), (select USER from information_schema.PROCESSLIST where ID = IS_USED_LOCK(")
+            + lock + QStringLiteral("))"));
+        const QVector<QVariant> row = holder.rows.value(0);
+        for (int column : {1, 2})
+            if (!row.value(column).isNull() && !row.value(column).toString().isEmpty())
+                return row.value(column).toString();
+        if (!row.value(0).isNull())
+            return QStringLiteral("соединение ") + row.value(0).toString();
+    } catch (const SqlError &) {
+        // Who holds it is only shown; the wait goes on without it.
+    }
     return QString();
+}
+
+void BudMonthCalc::releaseLocks(const QString &lock)
+{
+    m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QStringLiteral("), RELEASE_LOCK(")
+                         + holderLockName(lock, SqlQuote(m_user)) + QLatin1Char(')'));
 }
 
 void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
@@ -450,17 +469,19 @@ void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
     const QString lock = SqlQuote(lockName(P, Y, M));
     lockMonth(lock);
     try {
+        m_connection.execute(QStringLiteral("do GET_LOCK(") + holderLockName(lock, SqlQuote(m_user))
+                             + QStringLiteral(", 0)"));
         Transaction transaction(m_connection);
         run(P, Y, M);
         transaction.commit();
     } catch (...) {
         try {
-            m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QLatin1Char(')'));
+            releaseLocks(lock);
         } catch (const SqlError &) {
         }
         throw;
     }
-    m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QLatin1Char(')'));
+    releaseLocks(lock);
 }
 
 void BudMonthCalc::run(const QString &P, int Y, int M)

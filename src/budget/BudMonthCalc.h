@@ -107,6 +107,9 @@ private:
     void pump();
     void lockMonth(const QString &lock);
     QString lockHolder(const QString &lock);
+    void releaseLocks(const QString &lock);
+    // SQL of the lock that names the login (`userSql`, an SQL expression) holding the month `lock`.
+    static QString holderLockName(const QString &lock, const QString &userSql);
 
     Connection &m_connection;
     QString m_user;

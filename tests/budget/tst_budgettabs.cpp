@@ -18,10 +18,12 @@
 #include "shell/LocalConfig.h"
 #include "shell/ui/LinkLabel.h"
 #include "shell/ui/TFormBudgetInterval.h"
+#include "shell/ui/TFormWait.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -119,6 +121,7 @@ private slots:
     void budgetReloadTakesNoSecondStart();
     void calendarComputationTakesNoSecondStart();
     void messageWaitsForTheComputation();
+    void computationWaitsForTheMonthsHolder();
     void selectedCellsWhiteRedRowsRed();
 
 private:
@@ -530,6 +533,54 @@ void TestBudgetTabs::messageWaitsForTheComputation()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Messages").toInt(), 0);
     form.TimerUpdateViewTimer();
     QCOMPARE(shownInTransaction.size(), 1);
+}
+
+void TestBudgetTabs::computationWaitsForTheMonthsHolder()
+{
+    login();
+    TFormWait wait;
+    QLabel *note = wait.findChild<QLabel *>("LabelNote");
+    QVERIFY(note);
+    // Another user computes the company's June 2006: his connection holds the month, and the
+    // lock that names him.
+    Connection other;
+    TestDb::connect(other, m_db);
+    const QString login = DemoLogin::plain(Tag);
+    QCOMPARE(other.fetch("SELECT GET_LOCK('quillary.bud_month.2006.6.', 0) + GET_LOCK(CONCAT("
+                         "'quillary.bud_month.2006.6.', '.', MD5(" + SqlQuote(login) + ")), 0)")
+                 .rows[0][0]
+                 .toInt(),
+             2);
+    QString shown;
+    // Once it computes, the month and the lock that names the user are his.
+    const QString mine = "CONCAT('quillary.bud_month.2006.6.', '.', MD5(" + SqlQuote(m_script.user) + "))";
+    QVariantList held;
+    Connection &connection = m_window->form->dataModule()->SQLConnection1();
+    InsidePump during([&] { return connection.inTransaction(); }, [&] {
+        const auto ids = other.fetch("SELECT IS_USED_LOCK('quillary.bud_month.2006.6.'), IS_USED_LOCK(" + mine
+                                     + "), CONNECTION_ID()");
+        held = {ids.rows[0][0], ids.rows[0][1], ids.rows[0][2]};
+    });
+    InsidePump inside([&] { return !note->isHidden() && !note->text().isEmpty(); }, [&] {
+        shown = note->text();
+        QCOMPARE(scalar("SELECT COUNT(*) FROM bud_month").toInt(), 0);
+        other.execute("DO RELEASE_LOCK('quillary.bud_month.2006.6.')");
+    });
+    chooseMonth(6, "2006");
+    m_messages->answer(MessageService::Button::Yes);
+    m_tabs->budMonthTab()->BudBudMonthRecalcClick();
+    QVERIFY(inside.ran());
+    QCOMPARE(shown, BudMonthView::lockWaitText(login, 1));
+    QVERIFY(shown.contains(login));
+    QCOMPARE(m_messages->texts(), QStringList{"Произвести расчет платежного календаря?"});
+    QVERIFY(m_tabs->budMonthTab()->DBGridEhBudMonth()->model()->rowCount() > 20);
+    QVERIFY(note->isHidden());
+    QVERIFY(during.ran());
+    QVERIFY(!held[0].isNull());
+    QCOMPARE(held[1], held[0]);
+    QVERIFY(held[0] != held[2]);
+    const auto after = other.fetch("SELECT IS_USED_LOCK('quillary.bud_month.2006.6.'), IS_USED_LOCK(" + mine + ")");
+    QVERIFY(after.rows[0][0].isNull() && after.rows[0][1].isNull());
 }
 
 void TestBudgetTabs::selectedCellsWhiteRedRowsRed()
