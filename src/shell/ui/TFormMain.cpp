@@ -440,14 +440,10 @@ void TFormMain::onCurrentTabChanged(int index)
 // timer runs it as soon as the computation has ended.
 void TFormMain::TimerAutoRefreshTimer()
 {
-    if (!(m_dataModule && m_session.CurrentDay.isValid() && DayReload::autoRefreshDue(m_session)))
-        return;
-    if (ComputationGuard::anyRunning()) {
-        m_autoRefreshPending = true;
-        return;
-    }
-    m_autoRefreshPending = false;
-    emit autoRefreshRequested();
+    const bool due = m_dataModule && m_session.CurrentDay.isValid() && DayReload::autoRefreshDue(m_session);
+    m_autoRefreshPending = due && ComputationGuard::anyRunning();
+    if (due && !m_autoRefreshPending)
+        emit autoRefreshRequested();
 }
 
 void TFormMain::TimerUpdateViewTimer()
@@ -464,16 +460,10 @@ void TFormMain::TimerUpdateViewTimer()
 
 void TFormMain::TimerMessageCheckTimer()
 {
-    if (!(m_dataModule && m_dataModule->SQLConnection1().isOpen())) {
-        m_messageCheckPending = false;
-        return;
-    }
-    if (ComputationGuard::anyRunning()) {
-        m_messageCheckPending = true;
-        return;
-    }
-    m_messageCheckPending = false;
-    emit messageCheckRequested();
+    const bool connected = m_dataModule && m_dataModule->SQLConnection1().isOpen();
+    m_messageCheckPending = connected && ComputationGuard::anyRunning();
+    if (connected && !m_messageCheckPending)
+        emit messageCheckRequested();
 }
 
 void TFormMain::DataShutdown()
