@@ -563,6 +563,7 @@ void TestBudgetTabs::computationWaitsForTheMonthsHolder()
     });
     InsidePump inside([&] { return !note->isHidden() && !note->text().isEmpty(); }, [&] {
         shown = note->text();
+        wait.grab().save(QDir::temp().filePath("quillary_wait_holder.png"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM bud_month").toInt(), 0);
         other.execute("DO RELEASE_LOCK('quillary.bud_month.2006.6.')");
     });
