@@ -44,6 +44,7 @@ QString lockName(const QString &P, int Y, int M)
 }
 
 const int lockWaitSeconds = 300;
+const int lockAttemptSeconds = 1;
 
 } // namespace
 
@@ -61,7 +62,10 @@ BudMonthCalc::Choice BudMonthCalc::ReadBudMonthChoice(const QStringList &plantPr
     Choice choice;
     choice.P = plantIndex > 0 ? plantPrefixList.value(plantIndex) : QString();
     choice.M = monthIndex >= 0 ? monthIndex + 1 : today.month();
-    choice.Y = yearText.trimmed().toInt();
+    bool ok = false;
+    const int year = yearText.trimmed().toInt(&ok);
+    choice.yearOk = ok && year >= 1 && year <= 9999;
+    choice.Y = choice.yearOk ? year : 0;
     return choice;
 }
 
@@ -207,24 +211,22 @@ QString BudMonthCalc::outsideMoneySql(int Y, int M, int endDay, qint64 mainOkpo,
     const QString notBranch = branchCodes.isEmpty() ? QString() : QStringLiteral(" NOT") + branchListText(branchCodes);
     const QString agentNot = branchCodes.isEmpty() ? QString() : QStringLiteral(" and AgentOKPO ") + notBranch;
     const QString accountNot = branchCodes.isEmpty() ? QString() : QStringLiteral(" and AccountOKPO ") + notBranch;
-    const QString ownGroup = QStringLiteral(" group by ") + head + QStringLiteral("AccountOKPO, AccountNum, AgentOKPO");
+    // A receipt the head company's and the payer's statements both show is one line: the lines of
+    // both sides, seen from the head company, lose their duplicates one by one before they are
+    // summed, so the period totals and the day columns count the same lines.
     return QStringLiteral("select ") + head
-           + QStringLiteral("AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus")
-           + NL + QStringLiteral("from bankpayreg") + NL + range
-           + QStringLiteral(" and BankName = 'ПУМБ' and AccountOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + ownGroup + NL + QStringLiteral("union select ")
-           + head
-           + QStringLiteral("AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus")
-           + NL + QStringLiteral("from bankpayreg") + NL + range
-           + QStringLiteral(" and BankName <> 'ПУМБ' and AccountOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + ownGroup + NL
-           // Lines of the payer's statement: the head company's receiving account is AgentAccount there.
-           + QStringLiteral("union select ") + head
-           + QStringLiteral("AccountOKPO, AgentAccount, sum(bankpayreg.MinusSum) MoneyPlus, sum(bankpayreg.PlusSum) MoneyMinus")
+           + QStringLiteral("AgentOKPO, AccountNum, sum(PlusSum) MoneyPlus, sum(MinusSum) MoneyMinus") + NL
+           + QStringLiteral("from (") + NL
+           + QStringLiteral("select PayDate, AccountOKPO, AccountNum, AgentOKPO, AgentAccount, DocNum, PlusSum, MinusSum")
+           + NL + QStringLiteral("from bankpayreg") + NL + range + QStringLiteral(" and AccountOKPO = ") + main
+           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + agentNot + NL
+           // The payer's statement: the head company's receiving account is AgentAccount there;
+           // 'ПУМБ' is read from the head company's own statements only.
+           + QStringLiteral("union select PayDate, AgentOKPO, AgentAccount, AccountOKPO, AccountNum, DocNum, MinusSum, PlusSum")
            + NL + QStringLiteral("from bankpayreg") + NL + range
            + QStringLiteral(" and BankName <> 'ПУМБ' and AgentOKPO = ") + main
-           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + accountNot + QStringLiteral(" group by ") + head
-           + QStringLiteral("AccountOKPO, AgentAccount, AgentOKPO") + (daily ? QString() : NL);
+           + QStringLiteral(" and AgentOKPO <> AccountOKPO") + accountNot + NL + QStringLiteral(") money_lines") + NL
+           + QStringLiteral("group by ") + head + QStringLiteral("AgentOKPO, AccountNum") + (daily ? QString() : NL);
 }
 
 QString BudMonthCalc::outsidePeriodUpdateSql(const QString &P, int Y, int M, const QString &column, int level3, double sum)
@@ -406,27 +408,80 @@ qint64 BudMonthCalc::readBranchOkpo(const QString &P)
     return set.value(0, QStringLiteral("OKPO")).toLongLong();
 }
 
+void BudMonthCalc::lockMonth(const QString &lock)
+{
+    // Short attempts: one statement never waits longer than the connection's read timeout,
+    // however long the other computation takes, and the window learns who holds the month.
+    for (int waited = 0;; waited += lockAttemptSeconds) {
+        const Connection::Result got = m_connection.fetch(QStringLiteral("select GET_LOCK(") + lock
+                                                          + QStringLiteral(", ") + num(lockAttemptSeconds)
+                                                          + QLatin1Char(')'));
+        const QVariant answer = got.rows.value(0).value(0);
+        if (!answer.isNull() && answer.toInt() == 1)
+            return;
+        if (answer.isNull() || waited + lockAttemptSeconds >= lockWaitSeconds)
+            throw SqlError(QStringLiteral("Lock wait timeout exceeded"));
+        if (m_lockWait)
+            m_lockWait(lockHolder(lock), waited + lockAttemptSeconds);
+        pump();
+    }
+}
+
+QString BudMonthCalc::holderLockName(const QString &lock, const QString &userSql)
+{
+    // The month's name, a point and the MD5 of the login: at most 64 characters, as a lock name must.
+    return QStringLiteral("CONCAT(") + lock + QStringLiteral(", '.', MD5(") + userSql + QStringLiteral("))");
+}
+
+QString BudMonthCalc::lockHolder(const QString &lock)
+{
+    // The holder also holds a lock named after its login, which any user can test for every
+    // login of LevelList; the server's process list (another user's threads are visible only
+    // with the PROCESS privilege) and the connection number are the fallbacks.
+    try {
+        const Connection::Result holder = m_connection.fetch(
+            QStringLiteral("select IS_USED_LOCK(") + lock + QStringLiteral("), (select UserName from LevelList where IS_USED_LOCK(")
+            + holderLockName(lock, QStringLiteral("UserName")) + QStringLiteral(") = IS_USED_LOCK(") + lock
+            + QStringLiteral(") limit 1), (select USER from information_schema.PROCESSLIST where ID = IS_USED_LOCK(")
+            + lock + QStringLiteral("))"));
+        const QVector<QVariant> row = holder.rows.value(0);
+        for (int column : {1, 2})
+            if (!row.value(column).isNull() && !row.value(column).toString().isEmpty())
+                return row.value(column).toString();
+        if (!row.value(0).isNull())
+            return QStringLiteral("соединение ") + row.value(0).toString();
+    } catch (const SqlError &) {
+        // Who holds it is only shown; the wait goes on without it.
+    }
+    return QString();
+}
+
+void BudMonthCalc::releaseLocks(const QString &lock)
+{
+    m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QStringLiteral("), RELEASE_LOCK(")
+                         + holderLockName(lock, SqlQuote(m_user)) + QLatin1Char(')'));
+}
+
 void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
 {
     m_statements = 0;
     // Two users computing the same month: the second waits until the first has committed.
     const QString lock = SqlQuote(lockName(P, Y, M));
-    const Connection::Result got = m_connection.fetch(QStringLiteral("select GET_LOCK(") + lock + QStringLiteral(", ")
-                                                      + num(lockWaitSeconds) + QLatin1Char(')'));
-    if (got.rows.value(0).value(0).toInt() != 1)
-        throw SqlError(QStringLiteral("Lock wait timeout exceeded"));
+    lockMonth(lock);
     try {
+        m_connection.execute(QStringLiteral("do GET_LOCK(") + holderLockName(lock, SqlQuote(m_user))
+                             + QStringLiteral(", 0)"));
         Transaction transaction(m_connection);
         run(P, Y, M);
         transaction.commit();
     } catch (...) {
         try {
-            m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QLatin1Char(')'));
+            releaseLocks(lock);
         } catch (const SqlError &) {
         }
         throw;
     }
-    m_connection.execute(QStringLiteral("do RELEASE_LOCK(") + lock + QLatin1Char(')'));
+    releaseLocks(lock);
 }
 
 void BudMonthCalc::run(const QString &P, int Y, int M)

@@ -24,6 +24,8 @@ public:
         QString P;
         int M = 0;
         int Y = 0;
+        // False when the year's text is not a number of a calendar year (Y is then 0).
+        bool yearOk = false;
     };
 
     struct Period {
@@ -43,10 +45,14 @@ public:
                                      const QString &yearText, const QDate &today = QDate::currentDate());
 
     // Rebuilds the month in one transaction: on failure (SqlError) the month and the user's staging
-    // rows are as before. A second computation of the same month waits for the first.
+    // rows are as before. A second computation of the same month waits for the first, up to 300 s.
     void CalcBudMonth(const QString &P, int Y, int M);
 
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
+    // Called while another computation holds the month: who holds it (a login, or the connection
+    // number when the login cannot be seen) and the seconds waited so far.
+    using LockWaitHook = std::function<void(const QString &holder, int waitedSeconds)>;
+    void setLockWaitHook(LockWaitHook hook) { m_lockWait = std::move(hook); }
     // Lets the window repaint between the steps (none by default).
     void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
     int statementCount() const { return m_statements; }
@@ -99,12 +105,18 @@ private:
     // OKPO of the branch's plantlist row; -1 when there is none or it is empty.
     qint64 readBranchOkpo(const QString &P);
     void pump();
+    void lockMonth(const QString &lock);
+    QString lockHolder(const QString &lock);
+    void releaseLocks(const QString &lock);
+    // SQL of the lock that names the login (`userSql`, an SQL expression) holding the month `lock`.
+    static QString holderLockName(const QString &lock, const QString &userSql);
 
     Connection &m_connection;
     QString m_user;
     qint64 m_mainOkpo;
     DataSet *m_read; // SQLClientDataSetBudMonth
     StatementHook m_hook;
+    LockWaitHook m_lockWait;
     std::function<void()> m_pump;
     int m_statements = 0;
 };

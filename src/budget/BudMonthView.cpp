@@ -4,6 +4,7 @@
 
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/SqlError.h"
 #include "data/SqlText.h"
 
 #include <cmath>
@@ -106,7 +107,10 @@ void BudMonthView::writeValue(int row, const QString &field, double value)
     QVariantList key;
     for (const char *name : keyFields)
         key.append(m_view->value(row, QLatin1String(name)));
-    m_connection->execute(updateSql(field, value, key));
+    // The connection counts matched rows (CLIENT_FOUND_ROWS): none means the row is gone, most
+    // likely deleted by a computation of the month since the view was loaded.
+    if (m_connection->execute(updateSql(field, value, key)) == 0)
+        throw SqlError(vanishedRowText());
     m_view->setValue(row, field, value);
     ClientDataSetBudMonthViewCalcFields(*m_view, m_view->rawRow(row));
 }

@@ -27,10 +27,28 @@ public:
     void LoadBudMonthView(const QString &P, int Y, int M, int depth, bool income, bool expense);
     static QString viewSql(const QString &P, int Y, int M, int depth, bool income, bool expense);
 
-    // Writes `value` of a money column of the row to bud_month by the row's key (throws SqlError);
-    // then sets it in the data set and recomputes the row's percentages.
+    // Writes `value` of a money column of the row to bud_month by the row's key (throws SqlError,
+    // also when the row is no longer on the server); then sets it in the data set and recomputes
+    // the row's percentages.
     void writeValue(int row, const QString &field, double value);
     static QString updateSql(const QString &field, double value, const QVariantList &key);
+    static QString vanishedRowText()
+    {
+        return QStringLiteral("Строка платежного календаря не найдена на сервере: месяц пересчитан или удален. "
+                              "Загрузите его заново.");
+    }
+    // The year typed into the year combo is not a number.
+    static QString badYearText(const QString &yearText)
+    {
+        return QStringLiteral("Год \"") + yearText + QStringLiteral("\" не является числом.");
+    }
+    // The wait window's note while another user's computation holds the month.
+    static QString lockWaitText(const QString &holder, int waitedSeconds)
+    {
+        return QStringLiteral("Этот месяц сейчас рассчитывает ")
+               + (holder.isEmpty() ? QStringLiteral("другой пользователь") : holder)
+               + QStringLiteral(". Ожидание: %1 с.").arg(waitedSeconds);
+    }
     // The money columns a user may correct.
     static bool isEditable(const QString &field);
 

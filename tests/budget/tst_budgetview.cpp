@@ -2,6 +2,7 @@
 #include "budget/BudMonthView.h"
 #include "budget/BudgetView.h"
 #include "data/Connection.h"
+#include "data/SqlError.h"
 #include "data/DataSet.h"
 #include "shell/Session.h"
 
@@ -26,11 +27,14 @@ private slots:
     void budgetRows();
     void bankTotalByBranch_data();
     void bankTotalByBranch();
+    void percentRoundsToOneDecimal_data();
+    void percentRoundsToOneDecimal();
 
     void monthViewFilters_data();
     void monthViewFilters();
     void monthViewPercentAndColour();
     void monthViewEdit();
+    void monthViewEditOfVanishedRow();
     void years();
 
 private:
@@ -270,6 +274,43 @@ void TestBudgetView::bankTotalByBranch()
     }
 }
 
+namespace {
+void fillMonth(const QString &db);
+} // namespace
+
+void TestBudgetView::percentRoundsToOneDecimal_data()
+{
+    QTest::addColumn<double>("fact");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("up") << 90.26 << 90.3; // truncation would give 90.2
+    QTest::newRow("down") << 90.24 << 90.2;
+    QTest::newRow("two thirds") << 200.0 / 3 << 66.7;
+}
+
+void TestBudgetView::percentRoundsToOneDecimal()
+{
+    QFETCH(double, fact);
+    QFETCH(double, percent);
+    // Energy: a plan of 100 and the fact of the case, in the budget and in the payment calendar.
+    TestDb::exec(m_db, {"delete from daydata where Level2 = 2", "delete from BudCalendar where Level2 = 2",
+                        "insert into daydata (PlantPrefix, PAY_DATA, NPP, PAY_SUM, Level1, Level2, Level3, Level4, Level5,"
+                        " Flags) values ('KD','2006-06-06',1," + QString::number(fact, 'g', 17) + ",2,2,0,0,0,0)",
+                        "insert into BudCalendar values (2,2,0,0,0,'2006-06-06',100,'KD')"});
+    BudgetView view(&m_c, m_session);
+    view.BudgetPeriodStart = QDate(2006, 6, 1);
+    view.BudgetPeriodEnd = QDate(2006, 6, 30);
+    view.ReloadBudget(0);
+    const DataSet &exp = *view.SQLClientDataSetBudget();
+    QCOMPARE(exp.value(rowOf(exp, " 2. 2. 0. 0. 0"), "BudPercent").toDouble(), percent);
+
+    fillMonth(m_db);
+    TestDb::exec(m_db, {"update bud_month set MonthPlan=100, MonthFakt=" + QString::number(fact, 'g', 17)
+                        + " where LevelCode='2.1.3.0.0'"});
+    BudMonthView month(&m_c);
+    month.LoadBudMonthView("AL", 2006, 6, 5, true, true);
+    QCOMPARE(month.dataSet()->value(5, "PercentMonth").toDouble(), percent);
+}
+
 void TestBudgetView::monthViewFilters_data()
 {
     QTest::addColumn<int>("depth");
@@ -348,6 +389,25 @@ void TestBudgetView::monthViewEdit()
     QVERIFY(!BudMonthView::isEditable("LevelName"));
     QVERIFY(!BudMonthView::isEditable("D32"));
     QVERIFY(BudMonthView::isEditable("D31"));
+}
+
+void TestBudgetView::monthViewEditOfVanishedRow()
+{
+    fillMonth(m_db);
+    BudMonthView view(&m_c);
+    view.LoadBudMonthView("AL", 2006, 6, 5, true, true);
+    // The month is recomputed (or deleted) by someone else after the view was loaded.
+    TestDb::exec(m_db, {"delete from bud_month where LevelCode='2.1.3.0.0'"});
+    try {
+        view.writeValue(5, "Fakt01_10", 77);
+        QFAIL("the edit of a vanished row was reported as saved");
+    } catch (const SqlError &e) {
+        QCOMPARE(e.message(), BudMonthView::vanishedRowText());
+    }
+    QCOMPARE(view.dataSet()->value(5, "Fakt01_10").toDouble(), 50.0);
+    QCOMPARE(m_c.fetch("select count(*) from bud_month where Fakt01_10 = 77").rows[0][0].toInt(), 0);
+    // Writing a value a row already holds still counts as found.
+    view.writeValue(1, "D07", 0);
 }
 
 void TestBudgetView::years()

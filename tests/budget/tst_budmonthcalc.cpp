@@ -1,3 +1,4 @@
+#include "MonthChecks.h"
 #include "TestDb.h"
 #include "budget/BudMonthCalc.h"
 #include "data/Connection.h"
@@ -194,12 +195,21 @@ void TestBudMonthCalc::statementTexts()
     QCOMPARE(BudMonthCalc::bankPeriodSql("ivanov", "AL", 2006, 6, 20),
              QString("SELECT AccountOKPO, sum(PlusSum) PlusSum, sum(MinusSum) MinusSum\n\rfrom bankpay_calc\n\r"
                      "where UserName='ivanov'\n\r and PayDate >= '2006-06-01' and PayDate <= '2006-06-20'group by AccountOKPO\n\r"));
-    QCOMPARE(BudMonthCalc::outsideMoneySql(2006, 6, 10, 305012, {382150, 1351822}, false).section("\n\r", 0, 3),
-             QString("select AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus\n\r"
+    QCOMPARE(BudMonthCalc::outsideMoneySql(2006, 6, 10, 305012, {382150, 1351822}, false),
+             QString("select AgentOKPO, AccountNum, sum(PlusSum) MoneyPlus, sum(MinusSum) MoneyMinus\n\r"
+                     "from (\n\r"
+                     "select PayDate, AccountOKPO, AccountNum, AgentOKPO, AgentAccount, DocNum, PlusSum, MinusSum\n\r"
                      "from bankpayreg\n\r"
-                     "where PayDate >= '2006-06-01' and PayDate <= '2006-06-10' and BankName = 'ПУМБ' and AccountOKPO = 305012 "
-                     "and AgentOKPO <> AccountOKPO and AgentOKPO  NOT IN( 382150, 1351822 )  group by AccountOKPO, AccountNum, AgentOKPO\n\r"
-                     "union select AgentOKPO, AccountNum, sum(bankpayreg.PlusSum) MoneyPlus, sum(bankpayreg.MinusSum) MoneyMinus"));
+                     "where PayDate >= '2006-06-01' and PayDate <= '2006-06-10' and AccountOKPO = 305012 "
+                     "and AgentOKPO <> AccountOKPO and AgentOKPO  NOT IN( 382150, 1351822 ) \n\r"
+                     "union select PayDate, AgentOKPO, AgentAccount, AccountOKPO, AccountNum, DocNum, MinusSum, PlusSum\n\r"
+                     "from bankpayreg\n\r"
+                     "where PayDate >= '2006-06-01' and PayDate <= '2006-06-10' and BankName <> 'ПУМБ' and AgentOKPO = 305012 "
+                     "and AgentOKPO <> AccountOKPO and AccountOKPO  NOT IN( 382150, 1351822 ) \n\r"
+                     ") money_lines\n\r"
+                     "group by AgentOKPO, AccountNum\n\r"));
+    QVERIFY(BudMonthCalc::outsideMoneySql(2006, 6, 30, 305012, {}, true)
+                .endsWith("and AgentOKPO <> AccountOKPO\n\r) money_lines\n\rgroup by PayDate, AgentOKPO, AccountNum"));
     QCOMPARE(BudMonthCalc::outsidePeriodUpdateSql("", 2006, 6, "Fakt01_10", 4, 0),
              QString("UPDATE bud_month \n\rSET Fakt01_10 = Fakt01_10 + 0 where BudYear = 2006 and BudMonth = 6 and "
                      "PlantPrefix = '' and Level1=1 and Level2=7 and Level3=4 and Level4=0"));
@@ -265,6 +275,7 @@ void TestBudMonthCalc::monthLength()
     for (int d = days + 1; d <= 31; ++d)
         QCOMPARE(cell("AL", year, month, "2.1.2", BudMonthCalc::dayColumn(d)), 0.0);
     QCOMPARE(cell("AL", year, month, "2", "MonthFakt"), double(days));
+    CHECK_PERIODS_MATCH_DAYS(m_c, "AL", year, month);
 }
 
 void TestBudMonthCalc::paymentsPlansAndRollUp()
@@ -317,6 +328,8 @@ void TestBudMonthCalc::paymentsPlansAndRollUp()
     QCOMPARE(cell("KD", 2006, 6, "2.1.1.1.1", "MonthFakt"), 0.0);
     QCOMPARE(cell("KD", 2006, 6, "2", "MonthFakt"), 5.0);
     QCOMPARE(rowCount("", 2006, 6), 14); // the company view is untouched
+    CHECK_PERIODS_MATCH_DAYS(m_c, "", 2006, 6);
+    CHECK_PERIODS_MATCH_DAYS(m_c, "KD", 2006, 6);
 }
 
 // The transfers of one month between the head company (100) and branch AL (200), and money from
@@ -356,8 +369,13 @@ void TestBudMonthCalc::companyBankMoney()
     QFETCH(int, month);
     QFETCH(QString, item);
     bankMonth(month);
+    // The head company's own register, and a branch's.
+    const QString day5 = QString("2006-%1-05").arg(month, 2, 10, QLatin1Char('0'));
+    TestDb::exec(m_db, {pay("AP", day5, 1, "2.1.2", 33), pay("AL", day5, 1, "2.1.2", 11)});
     compute(P, 2006, month);
 
+    QCOMPARE(cell(P, 2006, month, "2.1.2", "D05"), P.isEmpty() ? 44.0 : 33.0);
+    QCOMPARE(cell(P, 2006, month, "2", "MonthFakt"), P.isEmpty() ? 44.0 : 33.0);
     QCOMPARE(cell(P, 2006, month, item, "D03"), 500.0);
     QCOMPARE(cell(P, 2006, month, item, "Fakt01_10"), 500.0);
     QCOMPARE(cell(P, 2006, month, item, "MonthFakt"), 500.0);
@@ -374,6 +392,7 @@ void TestBudMonthCalc::companyBankMoney()
     // The staged lines stay for the user: seven lines with the head company, one seen twice.
     QCOMPARE(m_c.fetch("select count(*) from bankpay_calc where UserName='petrov' and CalcStep=2").rows[0][0].toInt(), 6);
     QCOMPARE(m_c.fetch("select count(*) from bankpay_calc").rows[0][0].toInt(), 6);
+    CHECK_PERIODS_MATCH_DAYS(m_c, P, 2006, month);
 }
 
 void TestBudMonthCalc::branchBankMoney_data()
@@ -405,6 +424,7 @@ void TestBudMonthCalc::branchBankMoney()
     QCOMPARE(cell("AL", 2006, month, "1", "MonthFakt"), 800.0);
     QCOMPARE(cell("AL", 2006, month, "1", "D12"), 300.0);
     QCOMPARE(cell("AL", 2006, month, "2", "MonthFakt"), 500.0);
+    CHECK_PERIODS_MATCH_DAYS(m_c, "AL", 2006, month);
 }
 
 void TestBudMonthCalc::noOtherBranches()
@@ -413,9 +433,17 @@ void TestBudMonthCalc::noOtherBranches()
     TestDb::exec(m_db, {"update plantlist set FILIAL=0"});
     compute("", 2006, 6);
     QCOMPARE(cell("", 2006, 6, "1.1", "MonthFakt"), 500.0);
-    // Every counter-party is an outside party now, AL's payment too.
-    QVERIFY(cell("", 2006, 6, "1.7.4", "MonthFakt") >= 570.0);
+    // Every counter-party is an outside party now, AL too: its 500 of the 3rd is on both
+    // statements and counts once, whatever else the head company's statements show with AL
+    // (the 300 paid to it on the 12th).
+    QCOMPARE(cell("", 2006, 6, "1.7.4", "D03"), 500.0);
+    QCOMPARE(cell("", 2006, 6, "1.7.4", "D04"), 70.0);
+    QCOMPARE(cell("", 2006, 6, "1.7.4", "Fakt01_10"), 570.0);
+    QCOMPARE(cell("", 2006, 6, "1.7.4", "Fakt01_20"), 570.0);
+    QCOMPARE(cell("", 2006, 6, "1.7.4", "MonthFakt"), 570.0);
     QCOMPARE(cell("", 2006, 6, "1.7.2", "MonthFakt"), 65.0);
+    QCOMPARE(cell("", 2006, 6, "1", "MonthFakt"), 500.0 + 570.0 + 65.0);
+    CHECK_PERIODS_MATCH_DAYS(m_c, "", 2006, 6);
 }
 
 void TestBudMonthCalc::branchWithoutCode_data()
@@ -477,25 +505,48 @@ void TestBudMonthCalc::failureLeavesMonthAsBefore()
 
 void TestBudMonthCalc::sameMonthIsLocked()
 {
-    Connection other;
-    TestDb::connect(other, m_db);
-    BudMonthCalc calc(m_c, user, mainOkpo);
+    // Another user's computation of the month holds its lock on a connection of its own.
+    Connection holder;
+    TestDb::connect(holder, m_db);
+    QCOMPARE(holder.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt(), 1);
+    const QString holderLogin = holder.fetch("select substring_index(user(), '@', 1)").rows[0][0].toString();
+    // The waiting computation's statements may take 2 s at most; it waits longer than that.
+    Connection waiting;
+    waiting.setIoTimeout(2);
+    TestDb::connect(waiting, m_db);
+    TestDb::exec(m_db, {pay("AL", "2006-06-02", 1, "2.1.2", 9)});
+
+    BudMonthCalc calc(waiting, user, mainOkpo);
+    QStringList holders;
+    QList<int> waited;
+    calc.setLockWaitHook([&](const QString &who, int seconds) {
+        holders.append(who);
+        waited.append(seconds);
+        QCOMPARE(rowCount("AL", 2006, 6), 0); // nothing written while it waits
+        if (holders.size() == 3)
+            holder.execute("do RELEASE_LOCK('quillary.bud_month.2006.6.AL')");
+    });
     QList<int> seen;
     calc.setStatementHook([&](const QString &sql) {
-        if (!sql.startsWith("delete from bud_month") && seen.isEmpty())
-            return;
-        if (!seen.isEmpty())
+        if (!sql.startsWith("delete from bud_month") || !seen.isEmpty())
             return;
         // While one computation runs, another one of the same month cannot start; another month can.
-        seen.append(other.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt());
-        seen.append(other.fetch("select GET_LOCK('quillary.bud_month.2006.7.AL', 0)").rows[0][0].toInt());
-        other.execute("do RELEASE_LOCK('quillary.bud_month.2006.7.AL')");
+        seen.append(holder.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt());
+        seen.append(holder.fetch("select GET_LOCK('quillary.bud_month.2006.7.AL', 0)").rows[0][0].toInt());
+        holder.execute("do RELEASE_LOCK('quillary.bud_month.2006.7.AL')");
     });
-    calc.CalcBudMonth("AL", 2006, 6);
+    try {
+        calc.CalcBudMonth("AL", 2006, 6);
+    } catch (const SqlError &e) {
+        QFAIL(qPrintable(e.message() + "\n" + e.statement()));
+    }
+    QCOMPARE(holders, QStringList(3, holderLogin));
+    QCOMPARE(waited, (QList<int>{1, 2, 3}));
     QCOMPARE(seen, (QList<int>{0, 1}));
+    QCOMPARE(cell("AL", 2006, 6, "2", "MonthFakt"), 9.0);
     // Released at the end.
-    QCOMPARE(other.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt(), 1);
-    other.execute("do RELEASE_LOCK('quillary.bud_month.2006.6.AL')");
+    QCOMPARE(holder.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt(), 1);
+    holder.execute("do RELEASE_LOCK('quillary.bud_month.2006.6.AL')");
 }
 
 QTEST_GUILESS_MAIN(TestBudMonthCalc)

@@ -18,6 +18,7 @@ private slots:
     void costItemsFitTheTree_data();
     void costItemsFitTheTree();
     void balancesFollowStatementLines();
+    void headRegisterLeavesBankMoneyToStatements();
     void codesAndAccountsAsUsed();
     void usersAndRights();
     void sameSeedGivesSameScript();
@@ -142,6 +143,23 @@ void TestDemoData::balancesFollowStatementLines()
                    "where abs(b1.Balans + ifnull(s.p, 0) - ifnull(s.m, 0) - b2.Balans) > 0.005"),
              0);
     QCOMPARE(count("select count(*) from BankBalans where Balans < 0"), 0);
+}
+
+void TestDemoData::headRegisterLeavesBankMoneyToStatements()
+{
+    // The payment calendar books the head company's receipts from its branches (1.8, 1.9) and
+    // from outside parties (1.7.2, 1.7.4) from the bank statements: its register does not carry
+    // them as well.
+    QCOMPARE(count("select count(*) from daydata where PlantPrefix = 'AP' and Level1 = 1 and "
+                   "((Level2 = 7 and Level3 in (2, 4)) or Level2 in (8, 9))"),
+             0);
+    const QString main = QString::number(DemoGenerator::MainOkpo);
+    QVERIFY(count("select count(*) from BankPayReg where AccountOKPO = " + main + " and PlusSum > 0 "
+                  "and CONCAT(AccountNum) LIKE '9%' and AgentOKPO <> " + main) > 0);
+    QVERIFY(count("select count(*) from BankPayReg b join plantlist p on p.OKPO = b.AgentOKPO and p.FILIAL = 1 "
+                  "where b.AccountOKPO = " + main + " and b.PlusSum > 0 and b.AgentOKPO <> " + main) > 0);
+    // Its register keeps its other receipts.
+    QVERIFY(count("select count(*) from daydata where PlantPrefix = 'AP' and Level1 = 1") > 0);
 }
 
 void TestDemoData::codesAndAccountsAsUsed()

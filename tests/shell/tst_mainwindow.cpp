@@ -1,6 +1,7 @@
 #include "LoginFixture.h"
 #include "RecordingMessages.h"
 #include "TestDb.h"
+#include "data/ComputationGuard.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/IniFile.h"
@@ -188,6 +189,7 @@ private slots:
     void menusAndToolBarOrder();
     void macroExpertToggles();
     void timersDoNothingWithoutADay();
+    void timersWaitForAComputation();
     void gridLayoutsSurviveARestart();
     void layoutHandlers();
 
@@ -706,6 +708,35 @@ void TestMainWindow::timersDoNothingWithoutADay()
     loginAs(*form, noRights());
     form->TimerMessageCheckTimer();
     QCOMPARE(messages.count(), 1);
+}
+
+void TestMainWindow::timersWaitForAComputation()
+{
+    auto form = makeForm();
+    QSignalSpy refresh(form.get(), &TFormMain::autoRefreshRequested);
+    QSignalSpy reload(form.get(), &TFormMain::reloadDayRequested);
+    QSignalSpy messages(form.get(), &TFormMain::messageCheckRequested);
+    loginAs(*form, noRights());
+    form->session().CurrentDay = QDate::currentDate();
+    form->session().CurrentDayIsToday = true;
+    {
+        // A computation that pumps events: every tick that comes meanwhile waits.
+        bool running = false;
+        ComputationGuard guard(running);
+        form->TimerMessageCheckTimer();
+        form->TimerAutoRefreshTimer();
+        form->session().ReloadRequestTime = QDateTime::currentDateTime();
+        form->TimerUpdateViewTimer();
+        QCOMPARE(refresh.count() + reload.count() + messages.count(), 0);
+        QVERIFY(form->session().ReloadRequestTime.isValid());
+    }
+    // The first update tick after it runs each of them once.
+    form->TimerUpdateViewTimer();
+    QCOMPARE(reload.count(), 1);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(refresh.count(), 1);
+    form->TimerUpdateViewTimer();
+    QCOMPARE(reload.count() + messages.count() + refresh.count(), 3);
 }
 
 void TestMainWindow::gridLayoutsSurviveARestart()

@@ -301,7 +301,7 @@ void DaySimulation::fillUp(int unitIndex, RegisterDay &day, int incomes)
     }
 }
 
-void DaySimulation::receiveOutsideMoney(RegisterDay &day)
+int DaySimulation::receiveOutsideMoney(RegisterDay &day)
 {
     const DemoUnit &unit = m_world.units[m_world.head];
     const int main = unit.mainAccount;
@@ -353,15 +353,16 @@ void DaySimulation::receiveOutsideMoney(RegisterDay &day)
         row.income = true;
         day.lines.append(row);
     };
+    // The money from the branches (1.8, 1.9) and from outside parties (1.7.4, 1.7.2) is booked
+    // from the bank statements by the payment calendar; in the register it would count twice. The
+    // receipts keep their places in the day's count of lines, so the rest of the demo stays as it was.
     qint64 fromBranches = 0;
     for (const RegisterDay &other : m_units)
         fromBranches += other.toHead;
-    income(m_day >= QDate(2006, 6, 1) ? "1.8" : "1.9", "Филиалы ОАО \"Колобра\"", "Централизация средств филиалов",
-           fromBranches);
-    income("1.7.4", "Торговые сети", "Поступления от торговых сетей за хлебобулочные изделия",
-           roundDown(networks * m_rng.range(90, 110) / 100, 10000));
-    income("1.7.2", "Сторонние организации", "Поступления по договорам комиссии на транзитный счет", transits);
+    const qint64 expectedNetworks = roundDown(networks * m_rng.range(90, 110) / 100, 10000);
+    const int bankBooked = int(fromBranches > 0) + int(expectedNetworks > 0) + int(transits > 0);
     income("1.2", "Арендаторы", "Арендная плата за офисные помещения", rent);
+    return bankBooked;
 }
 
 void DaySimulation::planHead(RegisterDay &day)
@@ -370,10 +371,10 @@ void DaySimulation::planHead(RegisterDay &day)
     const DemoUnit &unit = m_world.units[headIndex];
     QVector<RegisterLine> planned = day.lines; // the help decided this morning
     day.lines.clear();
-    receiveOutsideMoney(day);
+    const int bankBooked = receiveOutsideMoney(day);
     QVector<RegisterLine> incomes = day.lines;
     day.lines = planned;
-    planPayments(headIndex, day, m_headPayments, 12 - incomes.size());
+    planPayments(headIndex, day, m_headPayments, 12 - incomes.size() - bankBooked);
 
     // Large balances buy grain; the transit and distribution accounts are emptied into the main one.
     const qint64 threshold = qint64(unit.size) * 30000 * 100;
@@ -403,7 +404,7 @@ void DaySimulation::planHead(RegisterDay &day)
             day.lines.append(row);
         }
     }
-    fillUp(headIndex, day, incomes.size());
+    fillUp(headIndex, day, incomes.size() + bankBooked);
     day.lines += incomes;
 }
 

@@ -36,7 +36,9 @@ private:
     void planBranch(int unit, RegisterDay &day);
     void planHead(RegisterDay &day);
     void fillUp(int unit, RegisterDay &day, int incomes);
-    void receiveOutsideMoney(RegisterDay &day);
+    // Books the head company's receipts of the day; returns how many receipts the register leaves
+    // to the bank statements.
+    int receiveOutsideMoney(RegisterDay &day);
     void execute(const RegisterDay &day);
     QString reason(const RegisterLine &row) const;
     int headAccount(int bank, const char *prefix) const;

@@ -3,6 +3,7 @@
 #include "budget/BudMonthCalc.h"
 #include "budget/BudMonthView.h"
 #include "components/ui/DataGrid.h"
+#include "data/ComputationGuard.h"
 #include "data/DataSet.h"
 #include "data/PumpMessages.h"
 #include "data/SqlError.h"
@@ -139,8 +140,9 @@ void BudMonthTab::buildGrid()
     m_grid->setFrozenCols(2);
     m_grid->setFooterVisible(false);
     m_grid->setDataSet(m_view->dataSet());
+    // Red rows stay red when selected; other rows take the grid's navy, and white when selected.
     m_grid->setFontColorHandler([this](int row, const QString &) {
-        return BudMonthView::factAbovePlan(*m_view->dataSet(), row) ? QColor(Qt::red) : Navy;
+        return BudMonthView::factAbovePlan(*m_view->dataSet(), row) ? QColor(Qt::red) : QColor();
     });
     // An edit reaches bud_month before the grid takes it; a refused write keeps the old value.
     m_grid->setBeforePost([this](int row, const QString &field, const QVariant &value) {
@@ -158,11 +160,17 @@ void BudMonthTab::buildGrid()
 
 void BudMonthTab::guarded(void (BudMonthTab::*handler)())
 {
-    if (m_busy)
-        return; // the wait window lets clicks through; one load or computation at a time
-    m_busy = true;
-    auto done = qScopeGuard([this] { m_busy = false; });
     ErrorDisplay::guard([this, handler] { (this->*handler)(); });
+}
+
+void BudMonthTab::whileRunning(const std::function<void()> &work)
+{
+    // The pumps of a computation let timers and queued calls in: a second start returns at once,
+    // and the tab's controls and grid stay disabled until the first one ends.
+    ComputationGuard guard(m_running);
+    setEnabled(false);
+    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    work();
 }
 
 int BudMonthTab::depth() const
@@ -173,40 +181,65 @@ int BudMonthTab::depth() const
     return 5;
 }
 
-void BudMonthTab::LoadBudMonthView()
+BudMonthCalc::Choice BudMonthTab::choice()
 {
     const auto choice = BudMonthCalc::ReadBudMonthChoice(m_form.session().PlantPrefixList, m_plant->currentIndex(),
                                                          m_month->currentIndex(), m_year->currentText());
-    m_view->LoadBudMonthView(choice.P, choice.Y, choice.M, depth(), m_income->isChecked(), m_expense->isChecked());
+    if (!choice.yearOk) {
+        // Fails like a load: the grid empties and the error is shown; nothing is computed.
+        m_view->dataSet()->close();
+        throw SqlError(BudMonthView::badYearText(m_year->currentText()));
+    }
+    return choice;
+}
+
+void BudMonthTab::LoadBudMonthView()
+{
+    const auto chosen = choice();
+    m_view->LoadBudMonthView(chosen.P, chosen.Y, chosen.M, depth(), m_income->isChecked(), m_expense->isChecked());
 }
 
 void BudMonthTab::ActionReloadBudMonthExecute()
 {
-    LoadBudMonthView();
-    if (m_view->dataSet()->isEmpty())
-        BudBudMonthRecalcClick();
+    if (m_running)
+        return;
+    whileRunning([this] {
+        LoadBudMonthView();
+        if (m_view->dataSet()->isEmpty())
+            recalc();
+    });
 }
 
 void BudMonthTab::BudBudMonthRecalcClick()
 {
+    if (m_running)
+        return;
+    whileRunning([this] { recalc(); });
+}
+
+void BudMonthTab::recalc()
+{
+    const auto chosen = choice();
     if (!Messages().question(QStringLiteral("Произвести расчет платежного календаря?"),
                              QStringLiteral("Платежный календарь")))
         return;
     const Session &session = m_form.session();
-    const auto choice = BudMonthCalc::ReadBudMonthChoice(session.PlantPrefixList, m_plant->currentIndex(),
-                                                         m_month->currentIndex(), m_year->currentText());
     {
         TFormWait::Scope wait;
         try {
-            if (choice.Y < 1 || choice.M < 1 || choice.M > 12)
-                throw SqlError(QStringLiteral("Invalid month"));
             BudMonthCalc calc(m_form.dataModule()->SQLConnection1(), session.UserName,
                               session.settings.MainOKPO.toLongLong());
             calc.setPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-            calc.CalcBudMonth(choice.P, choice.Y, choice.M);
+            calc.setLockWaitHook([](const QString &holder, int waited) {
+                if (TFormWait *w = TFormWait::instance())
+                    w->showNote(BudMonthView::lockWaitText(holder, waited));
+            });
+            calc.CalcBudMonth(chosen.P, chosen.Y, chosen.M);
         } catch (const std::exception &) {
             Messages().error(QStringLiteral("Ошибка загрузки данных"), QStringLiteral("Платежный каледарь"));
         }
+        if (TFormWait *w = TFormWait::instance())
+            w->showNote(QString());
     }
     LoadBudMonthView();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "budget/BudMonthCalc.h"
 
-class BudMonthCalc;
+#include <QWidget>
+#include <functional>
+
 class BudMonthView;
 class DataGrid;
 class QCheckBox;
@@ -34,9 +36,11 @@ public:
     DataGrid *DBGridEhBudMonth() const { return m_grid; }
 
     // Loads the chosen month; when it has no row, asks to compute it (errors go to the caller).
+    // Both return at once while a load or computation of the tab runs.
     void ActionReloadBudMonthExecute();
     // Asks, computes the chosen month with the wait window and reloads the view in any case.
     void BudBudMonthRecalcClick();
+    // A year that is not a number empties the grid and throws SqlError.
     void LoadBudMonthView();
     void CheckBoxDecadOnlyClick();
     int depth() const;
@@ -44,6 +48,9 @@ public:
 private:
     void buildGrid();
     void guarded(void (BudMonthTab::*handler)());
+    void whileRunning(const std::function<void()> &work);
+    void recalc();
+    BudMonthCalc::Choice choice();
 
     TFormMain &m_form;
     BudMonthView *m_view;
@@ -57,5 +64,5 @@ private:
     QCheckBox *m_income;
     QCheckBox *m_expense;
     DataGrid *m_grid;
-    bool m_busy = false;
+    bool m_running = false; // a load or computation of the tab runs (ComputationGuard)
 };

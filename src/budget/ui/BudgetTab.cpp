@@ -2,6 +2,7 @@
 
 #include "budget/BudgetView.h"
 #include "components/ui/DataGrid.h"
+#include "data/ComputationGuard.h"
 #include "data/DataSet.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/ui/GridColumnDefs.h"
@@ -83,8 +84,10 @@ BudgetTab::BudgetTab(TFormMain &form, QWidget *parent)
 
     m_income = makeGrid(QStringLiteral("DBGridEhBudgetPlus"), true);
     m_expense = makeGrid(QStringLiteral("DBGridEhBudget"), false);
+    // Red rows stay red when selected; other rows take the grid's navy, and white when selected.
+    m_expense->setTextColor(Navy);
     m_expense->setFontColorHandler([this](int row, const QString &) {
-        return BudgetView::factAbovePlan(*m_view->SQLClientDataSetBudget(), row) ? QColor(Qt::red) : Navy;
+        return BudgetView::factAbovePlan(*m_view->SQLClientDataSetBudget(), row) ? QColor(Qt::red) : QColor();
     });
 
     auto *box = new QVBoxLayout(this);
@@ -176,26 +179,40 @@ void BudgetTab::ReloadBudget()
 
 void BudgetTab::SelectDay()
 {
+    if (m_loading)
+        return; // a day chosen through the pump of a reload: the reload on show keeps its interval
     const QDate day = m_form.session().CurrentDay;
     m_view->BudgetPeriodStart = m_view->BudgetPeriodEnd = day;
     m_form.dayViews().BudgetPeriodStart = m_form.dayViews().BudgetPeriodEnd = day;
+    ComputationGuard guard(m_loading);
     ReloadBudget();
 }
 
 void BudgetTab::reloadWithWait()
 {
-    if (m_loading)
-        return; // the wait window lets events through; one reload at a time
-    m_loading = true;
-    auto done = qScopeGuard([this] { m_loading = false; });
+    ComputationGuard guard(m_loading);
+    // The reload pumps events: the branch combo and the interval label take no click meanwhile.
+    m_combo->setEnabled(false);
+    m_interval->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        m_combo->setEnabled(true);
+        m_interval->setEnabled(true);
+    });
     TFormWait::Scope wait;
     ReloadBudget();
 }
 
-void BudgetTab::ComboBoxBudgetTargetChange() { reloadWithWait(); }
+void BudgetTab::ComboBoxBudgetTargetChange()
+{
+    if (m_loading)
+        return;
+    reloadWithWait();
+}
 
 void BudgetTab::LabelBudgetIntervalClick()
 {
+    if (m_loading)
+        return; // the interval of the reload on show stays as it is
     TFormBudgetInterval *dialog = TFormBudgetInterval::instance();
     std::unique_ptr<TFormBudgetInterval> own;
     if (!dialog) {

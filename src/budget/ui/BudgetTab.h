@@ -31,6 +31,7 @@ public:
     QAction *CmdShowMinus() const { return m_showMinus; }
 
     // Day selection: the interval becomes the chosen day and the budget reloads (errors to the caller).
+    // These handlers return at once while a reload runs.
     void SelectDay();
     void ReloadBudget();
     void ComboBoxBudgetTargetChange();
@@ -58,5 +59,5 @@ private:
     QMenu *m_popup;
     QAction *m_showPlus;
     QAction *m_showMinus;
-    bool m_loading = false;
+    bool m_loading = false; // a reload runs (ComputationGuard); a second one returns at once
 };

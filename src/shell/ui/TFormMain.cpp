@@ -9,6 +9,7 @@
 #include "RightsView.h"
 #include "TFormDateSelect.h"
 #include "TFormPassword.h"
+#include "data/ComputationGuard.h"
 #include "data/Connection.h"
 #include "data/DayData.h"
 #include "data/PumpMessages.h"
@@ -434,21 +435,34 @@ void TFormMain::onCurrentTabChanged(int index)
     emit tabShown(page->objectName());
 }
 
+// A tick that would load, show a box or write waits while a computation that pumps events runs
+// (its transaction must not take in a message's delete, nor a box open inside it); the update
+// timer runs it as soon as the computation has ended.
 void TFormMain::TimerAutoRefreshTimer()
 {
-    if (m_dataModule && m_session.CurrentDay.isValid() && DayReload::autoRefreshDue(m_session))
+    const bool due = m_dataModule && m_session.CurrentDay.isValid() && DayReload::autoRefreshDue(m_session);
+    m_autoRefreshPending = due && ComputationGuard::anyRunning();
+    if (due && !m_autoRefreshPending)
         emit autoRefreshRequested();
 }
 
 void TFormMain::TimerUpdateViewTimer()
 {
+    if (ComputationGuard::anyRunning())
+        return; // a requested reload stays requested
     if (DayReload::takeReloadRequest(m_session))
         emit reloadDayRequested();
+    if (m_messageCheckPending)
+        TimerMessageCheckTimer();
+    if (m_autoRefreshPending)
+        TimerAutoRefreshTimer();
 }
 
 void TFormMain::TimerMessageCheckTimer()
 {
-    if (m_dataModule && m_dataModule->SQLConnection1().isOpen())
+    const bool connected = m_dataModule && m_dataModule->SQLConnection1().isOpen();
+    m_messageCheckPending = connected && ComputationGuard::anyRunning();
+    if (connected && !m_messageCheckPending)
         emit messageCheckRequested();
 }
 

@@ -106,6 +106,9 @@ public slots:
     void ActionMacroExpertExecute();
     void PanelComboBoxResize();
     void PanelBalansTopResize();
+    // While a computation runs (ComputationGuard::anyRunning) the ticks wait: the reload request
+    // stays, the message check and the auto refresh are kept pending and run by the first update
+    // tick after it.
     void TimerAutoRefreshTimer();
     void TimerUpdateViewTimer();
     void TimerMessageCheckTimer();
@@ -168,5 +171,8 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_loginOnFirstShow = true;
+    // Ticks held back while a computation ran; the update timer runs them after it.
+    bool m_messageCheckPending = false;
+    bool m_autoRefreshPending = false;
     QStringList m_missingRightsObjects;
 };

@@ -41,9 +41,16 @@ TFormWait::TFormWait(QWidget *parent)
     m_rows->setAlignment(Qt::AlignCenter);
     m_rows->setTextFormat(Qt::PlainText);
     m_rows->hide();
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LabelNote"));
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_rows);
+    layout->addWidget(m_note);
     resize(420, 120);
     CenterOnScreen(this);
     current() = this;
@@ -75,6 +82,14 @@ void TFormWait::showFetchProgress(qint64 rows)
     // Painting and other posted work, but no clicks, keys or timers: no second load can start
     // on the connection in the middle of this one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+void TFormWait::showNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+    if (isVisible())
+        repaint();
 }
 
 TFormWait *TFormWait::instance()

@@ -18,6 +18,8 @@ public:
     // A long fetch reports the rows that have arrived (-1: it ended): the window shows the
     // count and the program keeps painting; user input waits until the load is done.
     void showFetchProgress(qint64 rows);
+    // A line under the caption about what the load waits for (plain text); empty hides it.
+    void showNote(const QString &text);
 
     // Shows the window, repaints it and lets pending events run; hides it when it ends.
     // Does nothing without an instance.
@@ -35,5 +37,6 @@ public:
 
 private:
     QLabel *m_rows;
+    QLabel *m_note;
     bool m_shownForFetch = false;
 };
