@@ -169,7 +169,12 @@ void BudMonthTab::whileRunning(const std::function<void()> &work)
     // and the tab's controls and grid stay disabled until the first one ends.
     ComputationGuard guard(m_running);
     setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    const auto enable = qScopeGuard([this] {
+        // The computation's pumps hold clicks back: they reach the still disabled tab here and
+        // are dropped, instead of starting the next run once it is enabled.
+        QCoreApplication::processEvents();
+        setEnabled(true);
+    });
     work();
 }
 
