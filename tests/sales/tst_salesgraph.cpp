@@ -1,3 +1,4 @@
+#include "components/ui/ShownText.h"
 #include "TestDb.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
@@ -147,8 +148,8 @@ void TestSalesGraph::windowSeriesAndReloadTwice()
     QCOMPARE(snapshot(), once);
 
     QCOMPARE(form.windowTitle(), QString("Суммы отгрузки и оплаты по контрагенту Покупатель"));
-    QCOMPARE(form.DBChartSales()->chart()->title(), form.graph().salesTitle());
-    QCOMPARE(form.DBChartSaldo()->chart()->title(), form.graph().saldoTitle());
+    QCOMPARE(form.DBChartSales()->chart()->title(), ShownText::chartText(form.graph().salesTitle()));
+    QCOMPARE(form.DBChartSaldo()->chart()->title(), ShownText::chartText(form.graph().saldoTitle()));
     QCOMPARE(form.salesSeries(0)->name(), QString("Сумма отгрузки"));
     QCOMPARE(form.salesSeries(1)->name(), QString("Сумма оплаты"));
     QVERIFY(form.salesSeries(1)->isVisible());
