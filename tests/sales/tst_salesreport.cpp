@@ -228,7 +228,7 @@ void TestSalesReport::monthFailureKeepsPreviousRows()
 // A day of summer time is 23 hours long: the count of days over it must not lose one.
 void TestSalesReport::countSalesDaysOverSummerTime()
 {
-    const QString zone = "Europe/Kiev";
+    const QString zone = "Europe/Berlin";
     if (m_c.fetch("select count(*) from mysql.time_zone_name where Name='" + zone + "'").rows.at(0).at(0).toInt() == 0) {
         // The server's zone tables start empty: load this one zone through the client.
         QProcess load;
@@ -247,7 +247,7 @@ void TestSalesReport::countSalesDaysOverSummerTime()
         TestDb::exec(m_db, {"DELETE FROM sales WHERE CustomerName='Весна'"});
     });
     m_c.execute("SET time_zone = '" + zone + "'");
-    // Summer time began there on 26.03.2006.
+    // Summer time began there on 26.03.2006, as everywhere in the EU.
     QCOMPARE(m_c.fetch("select UNIX_TIMESTAMP('2006-03-27') - UNIX_TIMESTAMP('2006-03-26')").rows.at(0).at(0).toInt(), 82800);
     QCOMPARE(m_report->CountSalesDays(QDate(2006, 3, 1), QDate(2006, 3, 31)), 3);
 }
