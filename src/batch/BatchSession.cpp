@@ -44,6 +44,7 @@ void BatchSession::login(const QString &userName, const QString &password)
     // The program's login step by step, all but the clock: a job on a server must not set the
     // machine's clock, so its records are stamped with the server's time, as after a refused sync.
     LoginService login(*m_dataModule, m_session, localIniPath(), WorkstationClock::system());
+    login.setRemembersUserName(false);
     LoginService::clearAccess(m_session);
     if (!login.connect(userName, password))
         throw BatchError(BatchError::Login, LoginService::connectFailedText());

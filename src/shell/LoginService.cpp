@@ -81,7 +81,8 @@ bool LoginService::connect(const QString &userName, const QString &password)
                         int(MessageService::Button::Ok), MessageService::Button::Ok);
         return false;
     }
-    config.writeDefaultUserName(m_session.UserName);
+    if (m_remembersUserName)
+        config.writeDefaultUserName(m_session.UserName);
     return true;
 }
 

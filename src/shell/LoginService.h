@@ -44,8 +44,11 @@ public:
     // Closes the connection and the branch data set, takes the name and password, reads the
     // server settings, sets the driver files and parameters and connects. On failure shows
     // "Не могу подключиться к SQL-серверу." and returns false; on success stores the name as
-    // DefaultUserName.
+    // DefaultUserName, unless told not to.
     bool connect(const QString &userName, const QString &password);
+    // A service login (the batch tool) leaves the local configuration as it is: its name must not
+    // be proposed in people's login dialog.
+    void setRemembersUserName(bool remember) { m_remembersUserName = remember; }
 
     // Opens the branch data set (FillBranchLists then walks it).
     void openPlantList();
@@ -81,4 +84,5 @@ private:
     Session &m_session;
     QString m_localIniPath;
     WorkstationClock &m_clock;
+    bool m_remembersUserName = true;
 };

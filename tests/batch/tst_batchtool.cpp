@@ -39,6 +39,7 @@ private slots:
     void mailReportArrivesWithBothFiles();
     void mailServerDownFails();
     void linksNoWidgets();
+    void configurationIsLeftAsItWas();
 
 private:
     struct Run {
