@@ -37,21 +37,6 @@ namespace {
 const QDate Day(2006, 6, 5);
 const QString Tag = QStringLiteral("bu");
 
-// Records the boxes and runs a hook while each one is "open".
-class WatchedMessages : public ScriptedMessages
-{
-public:
-    std::function<void(const QString &text)> onShow;
-
-    Button show(const QString &caption, const QString &text, Icon icon, int buttons, Button defaultButton) override
-    {
-        const Button answer = ScriptedMessages::show(caption, text, icon, buttons, defaultButton);
-        if (onShow)
-            onShow(text);
-        return answer;
-    }
-};
-
 // Runs `check` from inside the event pump of whatever runs next, once `ready` says so.
 class InsidePump : public QObject
 {
@@ -135,7 +120,7 @@ private:
     Connection m_admin;
     DemoLogin::Script m_script;
     std::unique_ptr<DemoLogin::Window> m_window;
-    std::unique_ptr<WatchedMessages> m_messages;
+    std::unique_ptr<ScriptedMessages> m_messages;
     BudgetTabs *m_tabs = nullptr;
 };
 
@@ -153,7 +138,7 @@ void TestBudgetTabs::init()
     m_admin.execute("DELETE FROM bud_month");
     m_script = DemoLogin::Script();
     ModalRunner::setHook([this](QDialog &d) { return m_script.answer(d); });
-    m_messages = std::make_unique<WatchedMessages>();
+    m_messages = std::make_unique<ScriptedMessages>();
     m_window = std::make_unique<DemoLogin::Window>(m_db, LocalConfig::pathIn(m_dir.path()));
     m_tabs = BudgetTabs::install(*m_window->form);
     QVERIFY(m_tabs);

@@ -30,21 +30,6 @@ const QString SenderFio = QStringLiteral("Иванов П.С.");
 const QString ReaderFio = QStringLiteral("Петров И.И.");
 const QDateTime Moment(QDate(2026, 3, 2), QTime(10, 15, 30));
 
-// Records the boxes like ScriptedMessages and runs a hook while each box is "open".
-class HookedMessages : public ScriptedMessages
-{
-public:
-    std::function<void(const QString &text)> onShow;
-
-    Button show(const QString &caption, const QString &text, Icon icon, int buttons, Button defaultButton) override
-    {
-        const Button answer = ScriptedMessages::show(caption, text, icon, buttons, defaultButton);
-        if (onShow)
-            onShow(text);
-        return answer;
-    }
-};
-
 // One running program: its main window logged in, with the messaging installed.
 struct Client {
     std::unique_ptr<DemoLogin::Window> window;
@@ -100,7 +85,7 @@ private:
     QTemporaryDir m_dir;
     Connection m_admin;
     DemoLogin::Script m_script;
-    std::unique_ptr<HookedMessages> m_boxes;
+    std::unique_ptr<ScriptedMessages> m_boxes;
     Client m_sender;
     Client m_reader;
 };
@@ -118,7 +103,7 @@ void TestUserMessages::init()
     m_admin.execute("DELETE FROM Messages");
     m_script = DemoLogin::Script();
     ModalRunner::setHook([this](QDialog &d) { return m_script.answer(d); });
-    m_boxes = std::make_unique<HookedMessages>();
+    m_boxes = std::make_unique<ScriptedMessages>();
     for (Client *client : {&m_sender, &m_reader}) {
         client->window = std::make_unique<DemoLogin::Window>(m_db, LocalConfig::pathIn(m_dir.path()));
         client->messaging = UserMessaging::install(client->form());

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // A message service for tests: records every box shown and answers questions from a queue.
@@ -46,6 +47,8 @@ public:
                 chosen = *next;
         }
         shown.append({caption, text, icon, buttons, defaultButton, chosen});
+        if (onShow)
+            onShow(text);
         return chosen;
     }
 
@@ -64,6 +67,8 @@ public:
     }
 
     QList<Shown> shown;
+    // Runs while a box is "open" (after it is recorded): what a timer or a pump would do then.
+    std::function<void(const QString &text)> onShow;
 
 private:
     QQueue<std::optional<Button>> m_answers;
