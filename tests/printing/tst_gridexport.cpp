@@ -71,7 +71,7 @@ const QString Sql = QStringLiteral(
     "SELECT 1 AS N, 'Хлебокомбинат \"Колобра\" <1>' AS NAME, CAST(1234567.89 AS DOUBLE) AS PAY_SUM, "
     "DATE '2026-12-01' AS DAY, 'текст; с \"кавычками\"' AS NOTE "
     "UNION ALL SELECT 2, 'Филиал №2', -250.5, DATE '2026-12-02', NULL "
-    "UNION ALL SELECT 3, 'Latin & Co {a\\\\b}', 0.1, DATE '2026-12-03', 'строка' "
+    "UNION ALL SELECT 3, 'Latin & Co {a\\\\b}', 0.1, DATE '2026-12-03', 'строка; вторая' "
     "UNION ALL SELECT 4, 'Ёлка', 98765432101.25, NULL, 'x'");
 
 GridColumnDef column(const char *field, const char *title, int width, const char *format = "")
@@ -94,7 +94,7 @@ QVector<GridColumnDef> fixtureColumns()
     GridColumnDef hidden = column("HIDDEN", "Скрытый", 50);
     hidden.visible = false;
     return {n, column("NAME", "Подразделение", 200), sum, column("DAY", "Платеж|Дата", 80), hidden,
-            column("NOTE", "Примечание", 160)};
+            column("NOTE", "Примечание <b> & &lt;", 160)};
 }
 
 // The fixture as a spreadsheet holds it: title rows, the rows as values, the footer.
@@ -102,11 +102,11 @@ QVector<Row> expectedValues()
 {
     const QVariant null;
     return {
-        {"№", "Подразделение", "Платеж", null, "Примечание"},
+        {"№", "Подразделение", "Платеж", null, "Примечание <b> & &lt;"},
         {null, null, "Сумма", "Дата", null},
         {1.0, "Хлебокомбинат \"Колобра\" <1>", 1234567.89, "D:2026-12-01", "текст; с \"кавычками\""},
         {2.0, "Филиал №2", -250.5, "D:2026-12-02", null},
-        {3.0, "Latin & Co {a\\b}", 0.1, "D:2026-12-03", "строка"},
+        {3.0, "Latin & Co {a\\b}", 0.1, "D:2026-12-03", "строка; вторая"},
         {4.0, "Ёлка", 98765432101.25, null, "x"},
         {"Итого", null, 98766666418.74, null, null},
     };
@@ -118,7 +118,7 @@ QVector<Row> expectedTexts()
     return {
         {"1", "Хлебокомбинат \"Колобра\" <1>", "1 234 567.89", "01.12.2026", "текст; с \"кавычками\""},
         {"2", "Филиал №2", "-250.50", "02.12.2026", ""},
-        {"3", "Latin & Co {a\\b}", "0.10", "03.12.2026", "строка"},
+        {"3", "Latin & Co {a\\b}", "0.10", "03.12.2026", "строка; вторая"},
         {"4", "Ёлка", "98 765 432 101.25", "", "x"},
         {"Итого", "", "98 766 666 418.74", "", ""},
     };
@@ -310,8 +310,10 @@ void TestGridExport::spreadsheetsReadBack()
         QCOMPARE(sheet["name"].toString(), QString("DBGridEhExport"));
         QVERIFY(sheet["bold"].toBool()); // the title rows
     }
-    if (reader == QLatin1String("xls")) // rows first:last+1, columns first:last+1
+    if (reader == QLatin1String("xls")) { // rows first:last+1, columns first:last+1
         QCOMPARE(sheet["merged"].toVariant().toStringList(), QStringList({"0:1,2:4", "0:2,0:1", "0:2,1:2", "0:2,4:5"}));
+        QCOMPARE(sheet["dims"].toString(), QString("0:7,0:5")); // readers size the sheet from the cells
+    }
     if (reader == QLatin1String("xlsx"))
         QCOMPARE(sheet["freeze"].toString(), QString("A3")); // both title rows stay in view
     if (reader == QLatin1String("csv")) {
@@ -336,7 +338,7 @@ void TestGridExport::pdfReadBack()
     QVERIFY(!path.isEmpty());
     const QString text = squeezed(pdfText(path));
     for (const char *shown : {"Хлебокомбинат \"Колобра\" <1>", "1 234 567.89", "Филиал №2", "-250.50", "01.12.2026",
-                              "Latin & Co {a\\b}", "Ёлка", "98 765 432 101.25"})
+                              "Latin & Co {a\\b}", "Ёлка", "98 765 432 101.25", "Примечание <b> & &lt;"})
         QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
 }
 
@@ -362,7 +364,7 @@ void TestGridExport::htmlAndRtfOpenInLibreOffice()
         for (const QJsonValue &v : rows[r].toArray())
             titles << v.toString();
     titles.removeAll(QString());
-    QCOMPARE(titles, QStringList({"№", "Подразделение", "Платеж", "Примечание", "Сумма", "Дата"}));
+    QCOMPARE(titles, QStringList({"№", "Подразделение", "Платеж", "Примечание <b> & &lt;", "Сумма", "Дата"}));
     compareRows(rows, expectedTexts(), 2);
 }
 
