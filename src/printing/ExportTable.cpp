@@ -101,6 +101,11 @@ Cell footerCell(const GridSource &source, int column)
     return fromValue(source.footerValue(column), source.footerText(column));
 }
 
+bool formulaLike(const QString &text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
 int decimals(const QString &displayFormat)
 {
     if (displayFormat.isEmpty())

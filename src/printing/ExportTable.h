@@ -50,6 +50,10 @@ struct Cell {
 Cell cell(const GridSource &source, int row, int column, bool shownText = true);
 Cell footerCell(const GridSource &source, int column);
 
+// Whether a spreadsheet would take the text as a formula: it begins with '=', '+', '-', '@', a
+// tab or a carriage return.
+bool formulaLike(const QString &text);
+
 // Decimals of a display format's first section ("### ##0.00" → 2), -1 when it has no format.
 int decimals(const QString &displayFormat);
 // The spreadsheet number format for a display format: "#,##0.00", "0.0", "#,##0";
