@@ -47,7 +47,10 @@ QString Header::text(int row, int column) const
     return m_grid.value(row * m_columns + column);
 }
 
-static Cell fromValue(const QVariant &value, const QString &text)
+namespace {
+constexpr qint64 ExactLimit = qint64(1) << 53; // doubles hold every integer up to it
+
+Cell fromValue(const QVariant &value, const QString &text, bool numeric)
 {
     Cell cell;
     cell.text = text;
@@ -56,10 +59,17 @@ static Cell fromValue(const QVariant &value, const QString &text)
         return cell;
     }
     switch (value.typeId()) {
-    case QMetaType::Double:
     case QMetaType::LongLong:
+        if (value.toLongLong() > ExactLimit || value.toLongLong() < -ExactLimit) { // its digits, not a rounded double
+            cell.kind = Cell::Kind::Text;
+            cell.text = QString::number(value.toLongLong());
+            break;
+        }
+        Q_FALLTHROUGH();
+    case QMetaType::Double:
         cell.number = value.toDouble();
         cell.kind = std::isfinite(cell.number) ? Cell::Kind::Number : Cell::Kind::Text;
+        cell.whole = std::trunc(cell.number) == cell.number && std::abs(cell.number) <= double(ExactLimit);
         break;
     case QMetaType::QDate:
         cell.dateTime = value.toDate().startOfDay();
@@ -71,12 +81,13 @@ static Cell fromValue(const QVariant &value, const QString &text)
         break;
     default:
         cell.kind = Cell::Kind::Text;
-        if (cell.text.isEmpty())
+        if (numeric || cell.text.isEmpty()) // a number kept as text has its exact digits
             cell.text = value.toString();
         break;
     }
     return cell;
 }
+} // namespace
 
 Cell cell(const GridSource &source, int row, int column, bool shownText)
 {
@@ -93,12 +104,12 @@ Cell cell(const GridSource &source, int row, int column, bool shownText)
         break;
     }
     // Formatting every number costs; spreadsheets take the value itself.
-    return fromValue(value, shownText || !typed ? source.text(row, column) : QString());
+    return fromValue(value, shownText || !typed ? source.text(row, column) : QString(), source.isNumeric(column));
 }
 
 Cell footerCell(const GridSource &source, int column)
 {
-    return fromValue(source.footerValue(column), source.footerText(column));
+    return fromValue(source.footerValue(column), source.footerText(column), false);
 }
 
 bool formulaLike(const QString &text)
@@ -132,6 +143,11 @@ QString spreadsheetFormat(const QString &displayFormat)
     if (d > 0)
         out += QLatin1Char('.') + QString(d, QLatin1Char('0'));
     return out;
+}
+
+QString numberFormat(const Cell &cell, const QString &displayFormat)
+{
+    return cell.whole && displayFormat.isEmpty() ? QStringLiteral("0") : spreadsheetFormat(displayFormat);
 }
 
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator)

@@ -33,7 +33,7 @@ QString dataCell(const ExportTable::Cell &cell, const QString &format, const cha
     QString attrs;
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::spreadsheetFormat(format));
+        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::numberFormat(cell, format));
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
                && ExportTable::serialDate(cell.dateTime, &serial)) {
         attrs = sdAttributes(serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
