@@ -36,6 +36,7 @@ Header::Header(const GridSource &source) : m_columns(source.columnCount())
             for (int rr = r; rr < r + cell.rowSpan; ++rr)
                 for (int cc = c; cc < c + cell.colSpan; ++cc)
                     covered[rr * m_columns + cc] = true;
+            cell.text = visibleText(cell.text);
             m_grid[r * m_columns + c] = cell.text;
             m_cells.append(cell);
         }
@@ -53,7 +54,7 @@ constexpr qint64 ExactLimit = qint64(1) << 53; // doubles hold every integer up 
 Cell fromValue(const QVariant &value, const QString &text, bool numeric)
 {
     Cell cell;
-    cell.text = text;
+    cell.text = visibleText(text);
     if (!value.isValid() || value.isNull()) {
         cell.kind = text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
         return cell;
@@ -82,7 +83,7 @@ Cell fromValue(const QVariant &value, const QString &text, bool numeric)
     default:
         cell.kind = Cell::Kind::Text;
         if (numeric || cell.text.isEmpty()) // a number kept as text has its exact digits
-            cell.text = value.toString();
+            cell.text = visibleText(value.toString());
         break;
     }
     return cell;
@@ -110,6 +111,21 @@ Cell cell(const GridSource &source, int row, int column, bool shownText)
 Cell footerCell(const GridSource &source, int column)
 {
     return fromValue(source.footerValue(column), source.footerText(column), false);
+}
+
+QString visibleText(const QString &text)
+{
+    auto unfit = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::none_of(text.begin(), text.end(), unfit))
+        return text;
+    QString s = text;
+    for (QChar &ch : s)
+        if (unfit(ch))
+            ch = QChar(0xFFFD);
+    return s;
 }
 
 bool formulaLike(const QString &text)

@@ -53,6 +53,9 @@ struct Cell {
 Cell cell(const GridSource &source, int row, int column, bool shownText = true);
 Cell footerCell(const GridSource &source, int column);
 
+// The text with the control characters no format can hold (all but tab and line breaks, and
+// the noncharacters U+FFFE, U+FFFF) replaced by U+FFFD, so that every format keeps the same text.
+QString visibleText(const QString &text);
 // Whether a spreadsheet would take the text as a formula: it begins with '=', '+', '-', '@', a
 // tab or a carriage return.
 bool formulaLike(const QString &text);

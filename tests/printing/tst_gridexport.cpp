@@ -219,6 +219,8 @@ private slots:
     void formulaTextStaysText();
     void longNumbersKeepDigits_data();
     void longNumbersKeepDigits();
+    void controlCharactersMarked_data();
+    void controlCharactersMarked();
     void sheetsOnePerGrid_data();
     void sheetsOnePerGrid();
     void largeXlsSplitsAndReadsBack();
@@ -588,6 +590,28 @@ void TestGridExport::longNumbersKeepDigits()
     const QJsonObject sheet = unsafeOpened(suffix);
     QVERIFY(!sheet.isEmpty());
     check(sheet, opened);
+}
+
+void TestGridExport::controlCharactersMarked_data()
+{
+    addUnsafeFormats();
+}
+
+void TestGridExport::controlCharactersMarked()
+{
+    // "a", NUL, "b", U+0001, "c": every format keeps the whole text, the controls marked alike.
+    QFETCH(QString, suffix);
+    QFETCH(QString, direct);
+    QFETCH(QString, opened);
+    if (suffix == QLatin1String("pdf"))
+        QSKIP("the printed grid draws texts, it stores none");
+    const QString path = unsafeFile(suffix);
+    QVERIFY(!path.isEmpty());
+    const QJsonArray sheets = direct.isEmpty() ? QJsonArray{unsafeOpened(suffix)} : ExportReaders::read(direct, path);
+    QCOMPARE(sheets.size(), 1);
+    const QJsonArray rows = sheets[0].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 1 + UnsafeRows);
+    QCOMPARE(rows[UnsafeRows].toArray()[0].toString(), UnsafeTexts[8]);
 }
 
 void TestGridExport::sheetsOnePerGrid_data()
