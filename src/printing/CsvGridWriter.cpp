@@ -5,13 +5,15 @@
 // CSV as a spreadsheet in a Russian locale opens it by a double click: UTF-8 with a byte order
 // mark (or the Cyrillic is misread), ';' between cells, CRLF between rows. Numbers are written
 // with the column's decimals, a decimal comma and no grouping ("-1234567,80"), so that they read
-// back as numbers there; dates "dd.mm.yyyy". A cell holding ';', '"', a line break or edge
-// blanks is quoted, its quotes doubled.
+// back as numbers there; dates "dd.mm.yyyy". A text that a spreadsheet would take as a formula
+// ('=', '+', '-', '@', tab or carriage return first) gets a leading apostrophe, so it opens as
+// text. A cell holding ';', '"', a line break or edge blanks is quoted, its quotes doubled.
 namespace GridWriters {
 
 namespace {
-QString field(const QString &text)
+QString field(const QString &cellText)
 {
+    const QString text = ExportTable::formulaLike(cellText) ? QLatin1Char('\'') + cellText : cellText;
     const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
                        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
                        || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));

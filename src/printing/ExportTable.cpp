@@ -36,6 +36,7 @@ Header::Header(const GridSource &source) : m_columns(source.columnCount())
             for (int rr = r; rr < r + cell.rowSpan; ++rr)
                 for (int cc = c; cc < c + cell.colSpan; ++cc)
                     covered[rr * m_columns + cc] = true;
+            cell.text = visibleText(cell.text);
             m_grid[r * m_columns + c] = cell.text;
             m_cells.append(cell);
         }
@@ -47,19 +48,29 @@ QString Header::text(int row, int column) const
     return m_grid.value(row * m_columns + column);
 }
 
-static Cell fromValue(const QVariant &value, const QString &text)
+namespace {
+constexpr qint64 ExactLimit = qint64(1) << 53; // doubles hold every integer up to it
+
+Cell fromValue(const QVariant &value, const QString &text, bool numeric)
 {
     Cell cell;
-    cell.text = text;
+    cell.text = visibleText(text);
     if (!value.isValid() || value.isNull()) {
         cell.kind = text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
         return cell;
     }
     switch (value.typeId()) {
-    case QMetaType::Double:
     case QMetaType::LongLong:
+        if (value.toLongLong() > ExactLimit || value.toLongLong() < -ExactLimit) { // its digits, not a rounded double
+            cell.kind = Cell::Kind::Text;
+            cell.text = QString::number(value.toLongLong());
+            break;
+        }
+        Q_FALLTHROUGH();
+    case QMetaType::Double:
         cell.number = value.toDouble();
         cell.kind = std::isfinite(cell.number) ? Cell::Kind::Number : Cell::Kind::Text;
+        cell.whole = std::trunc(cell.number) == cell.number && std::abs(cell.number) <= double(ExactLimit);
         break;
     case QMetaType::QDate:
         cell.dateTime = value.toDate().startOfDay();
@@ -71,12 +82,13 @@ static Cell fromValue(const QVariant &value, const QString &text)
         break;
     default:
         cell.kind = Cell::Kind::Text;
-        if (cell.text.isEmpty())
-            cell.text = value.toString();
+        if (numeric || cell.text.isEmpty()) // a number kept as text has its exact digits
+            cell.text = visibleText(value.toString());
         break;
     }
     return cell;
 }
+} // namespace
 
 Cell cell(const GridSource &source, int row, int column, bool shownText)
 {
@@ -93,12 +105,32 @@ Cell cell(const GridSource &source, int row, int column, bool shownText)
         break;
     }
     // Formatting every number costs; spreadsheets take the value itself.
-    return fromValue(value, shownText || !typed ? source.text(row, column) : QString());
+    return fromValue(value, shownText || !typed ? source.text(row, column) : QString(), source.isNumeric(column));
 }
 
 Cell footerCell(const GridSource &source, int column)
 {
-    return fromValue(source.footerValue(column), source.footerText(column));
+    return fromValue(source.footerValue(column), source.footerText(column), false);
+}
+
+QString visibleText(const QString &text)
+{
+    auto unfit = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::none_of(text.begin(), text.end(), unfit))
+        return text;
+    QString s = text;
+    for (QChar &ch : s)
+        if (unfit(ch))
+            ch = QChar(0xFFFD);
+    return s;
+}
+
+bool formulaLike(const QString &text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
 }
 
 int decimals(const QString &displayFormat)
@@ -127,6 +159,11 @@ QString spreadsheetFormat(const QString &displayFormat)
     if (d > 0)
         out += QLatin1Char('.') + QString(d, QLatin1Char('0'));
     return out;
+}
+
+QString numberFormat(const Cell &cell, const QString &displayFormat)
+{
+    return cell.whole && displayFormat.isEmpty() ? QStringLiteral("0") : spreadsheetFormat(displayFormat);
 }
 
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator)

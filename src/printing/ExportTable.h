@@ -43,18 +43,31 @@ struct Cell {
     enum class Kind { Empty, Number, Date, DateTime, Text };
     Kind kind = Kind::Empty;
     double number = 0;
+    bool whole = false; // an integer value (its column has whole numbers)
     QDateTime dateTime; // Date: the date at 00:00
     QString text;       // as shown
 };
 // shownText false: the shown text is fetched only for texts (numbers and dates go as values).
+// Numbers a double cannot hold exactly (beyond 2^53, or decimal text of more than 15 significant
+// digits) become texts of their exact digits.
 Cell cell(const GridSource &source, int row, int column, bool shownText = true);
 Cell footerCell(const GridSource &source, int column);
+
+// The text with the control characters no format can hold (all but tab and line breaks, and
+// the noncharacters U+FFFE, U+FFFF) replaced by U+FFFD, so that every format keeps the same text.
+QString visibleText(const QString &text);
+// Whether a spreadsheet would take the text as a formula: it begins with '=', '+', '-', '@', a
+// tab or a carriage return.
+bool formulaLike(const QString &text);
 
 // Decimals of a display format's first section ("### ##0.00" → 2), -1 when it has no format.
 int decimals(const QString &displayFormat);
 // The spreadsheet number format for a display format: "#,##0.00", "0.0", "#,##0";
 // "General" when there is none.
 QString spreadsheetFormat(const QString &displayFormat);
+// The number format of a number cell: as spreadsheetFormat, but "0" for a whole number without a
+// display format (General shows more than 11 digits as 1.23457E+11).
+QString numberFormat(const Cell &cell, const QString &displayFormat);
 // A number as plain text that spreadsheets read back: the format's decimals, no grouping,
 // decimalSeparator between the parts ("-1234567.80" or "-1234567,80").
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator);

@@ -5,6 +5,27 @@
 
 namespace GridSourceValue {
 
+namespace {
+// Digits that count for a double's precision: no sign, leading zeros or trailing decimal zeros.
+int significantDigits(const QString &number)
+{
+    QString digits = number;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+    int n = 0;
+    bool leading = true;
+    for (QChar ch : digits) {
+        if (!ch.isDigit() || (leading && ch == QLatin1Char('0')))
+            continue;
+        leading = false;
+        ++n;
+    }
+    return n;
+}
+} // namespace
+
 QVariant normalized(const QVariant &raw, bool numeric)
 {
     if (!raw.isValid() || raw.isNull())
@@ -20,7 +41,7 @@ QVariant normalized(const QVariant &raw, bool numeric)
     case QMetaType::ULongLong:
         if (raw.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
             return QVariant(raw.toLongLong());
-        return QVariant(raw.toDouble());
+        return QVariant(QString::number(raw.toULongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
         return QVariant(raw.toDouble());
@@ -33,7 +54,12 @@ QVariant normalized(const QVariant &raw, bool numeric)
     const QString text = raw.toString();
     if (numeric) {
         bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
+        const QString number = text.trimmed();
+        const double d = number.toDouble(&ok);
+        if (ok && significantDigits(number) > 15) { // DECIMAL(20,0) accounts: a double drops digits
+            const qlonglong whole = number.toLongLong(&ok);
+            return ok ? QVariant(whole) : QVariant(text);
+        }
         if (ok)
             return QVariant(d);
     }

@@ -25,8 +25,8 @@ public:
 
     virtual int rowCount() const = 0;
     virtual QString text(int row, int column) const = 0; // as shown
-    // The value: double or qint64 for numbers, QDate / QDateTime for dates, QString for text,
-    // a null QVariant for NULL.
+    // The value: double or qint64 for numbers (a number no double holds exactly as the text of
+    // its digits), QDate / QDateTime for dates, QString for text, a null QVariant for NULL.
     virtual QVariant value(int row, int column) const = 0;
 
     virtual bool hasFooter() const = 0;
@@ -40,5 +40,7 @@ using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
 namespace GridSourceValue {
 // A raw field value in the form GridSource::value gives: numbers (also decimal text of a
 // numeric field) as double or qint64, dates and date-times as they are, other values as text.
+// Decimal text of more than 15 significant digits stays exact: qint64 when it is a whole number
+// that fits, else the text itself.
 QVariant normalized(const QVariant &raw, bool numeric);
 } // namespace GridSourceValue

@@ -4,10 +4,14 @@
 #include <QLocale>
 
 // An HTML table per grid: the title rows with their spans, the rows as shown, the footer row.
-// Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such.
+// Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such;
+// texts and titles are typed as text (LibreOffice's sdnum "@", Excel's mso-number-format), so
+// that "=1+1" or "000123" stay the texts they are.
 namespace GridWriters {
 
 namespace {
+const QLatin1String TextType(" class=\"t\" sdnum=\"1049;0;@\"");
+
 QString escaped(const QString &text)
 {
     QString s = text.toHtmlEscaped();
@@ -29,12 +33,14 @@ QString dataCell(const ExportTable::Cell &cell, const QString &format, const cha
     QString attrs;
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::spreadsheetFormat(format));
+        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::numberFormat(cell, format));
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
                && ExportTable::serialDate(cell.dateTime, &serial)) {
         attrs = sdAttributes(serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
                                                                                 : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
                              "1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
+    } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
+        attrs = TextType;
     }
     return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), attrs, escaped(cell.text));
 }
@@ -55,7 +61,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         + title.toHtmlEscaped()
         + QStringLiteral("</title>\n<style>table{border-collapse:collapse;margin-bottom:1em}"
                          "td,th{border:1px solid #808080;padding:1px 4px;font:10pt Arial,sans-serif}"
-                         "th{background:#e0e0e0}tr.footer td{font-weight:bold;background:#ffffc0}</style>\n"
+                         "th{background:#e0e0e0}.t{mso-number-format:\"\\@\"}tr.footer td{font-weight:bold;background:#ffffc0}</style>\n"
                          "</head>\n<body>\n");
     for (const GridSource *source : sheets) {
         const int columns = source->columnCount();
@@ -66,7 +72,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
             buf += QStringLiteral("<tr>");
             for (; next < header.cells().size() && header.cells()[next].row == r; ++next) {
                 const ExportTable::HeaderCell &h = header.cells()[next];
-                buf += QStringLiteral("<th");
+                buf += QStringLiteral("<th") + TextType;
                 if (h.colSpan > 1)
                     buf += QStringLiteral(" colspan=\"%1\"").arg(h.colSpan);
                 if (h.rowSpan > 1)

@@ -15,8 +15,9 @@ constexpr int PageLong = 16838;
 constexpr int Margin = 567; // 1 cm
 constexpr int TwipsPerPixel = 15;
 
-QByteArray escaped(const QString &text)
+QByteArray escaped(const QString &cellText)
 {
+    const QString text = ExportTable::visibleText(cellText);
     QByteArray out;
     out.reserve(text.size() + 8);
     for (int i = 0; i < text.size(); ++i) {
@@ -31,8 +32,6 @@ QByteArray escaped(const QString &text)
                 out += "\\line ";
         } else if (u == '\t') {
             out += "\\tab ";
-        } else if (u < 0x20) {
-            out += ' ';
         } else if (u < 0x80) {
             out += char(u);
         } else {

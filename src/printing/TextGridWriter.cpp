@@ -5,11 +5,13 @@
 // Plain text: UTF-8 with a byte order mark, one line per row (CRLF), cells as shown separated by
 // tabs, so that a reader sees the grid's texts and a spreadsheet re-imports it column by column.
 // Tabs and line breaks inside a cell become blanks. Several grids are parted by an empty line.
+// Texts stay as they are (a reader's file): a spreadsheet imports them with columns as text.
 namespace GridWriters {
 
 namespace {
-QString clean(QString text)
+QString clean(const QString &cellText)
 {
+    QString text = ExportTable::visibleText(cellText);
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &ch : text)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))

@@ -376,7 +376,7 @@ private:
         case ExportTable::Cell::Kind::Empty:
             return;
         case ExportTable::Cell::Kind::Number:
-            number(out, row, column, cell.number, m_styles.xf(ExportTable::spreadsheetFormat(format), bold));
+            number(out, row, column, cell.number, m_styles.xf(ExportTable::numberFormat(cell, format), bold));
             return;
         case ExportTable::Cell::Kind::Date:
         case ExportTable::Cell::Kind::DateTime:

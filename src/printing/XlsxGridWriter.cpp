@@ -56,7 +56,7 @@ void writeCell(lxw_worksheet *sheet, int row, int column, const ExportTable::Cel
             worksheet_write_blank(sheet, row, column, formats.get(QString(), true));
         return;
     case ExportTable::Cell::Kind::Number: {
-        const QString f = ExportTable::spreadsheetFormat(format);
+        const QString f = ExportTable::numberFormat(cell, format);
         worksheet_write_number(sheet, row, column, cell.number,
                                formats.get(f == QLatin1String("General") ? QString() : f, bold));
         return;

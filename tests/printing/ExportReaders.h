@@ -11,7 +11,10 @@
 // Reads exported files back with programs we did not write: Debian's Python with xlrd, openpyxl
 // and its csv and html modules, and LibreOffice. Every reader gives the sheets as JSON:
 // [{"name": ..., "rows": [[cell, ...], ...], "bold": first title cell bold, "freeze": ...}],
-// a cell being a number, "D:yyyy-mm-dd" for a date, a text, or null when empty.
+// a cell being a number, "D:yyyy-mm-dd" for a date, a text, or null when empty. Spreadsheets
+// add "formats" (the number format of each number cell, else null) and "formulas" (the cells
+// that hold one); xls adds "dims", each sheet's DIMENSIONS record as the file holds it. "csvraw"
+// gives a CSV file's fields as stored, "htmlvalues" a cell's sdval as the number LibreOffice takes.
 namespace ExportReaders {
 
 inline const char *Script = R"PY(
@@ -63,33 +66,57 @@ if kind == 'xls':
         if sh.nrows:
             xf = book.xf_list[sh.cell_xf_index(0, 0)]
             bold = book.font_list[xf.font_index].weight >= 700
-        out.append({'name': sh.name, 'rows': rows, 'bold': bold,
+        formats = [[book.format_map[book.xf_list[sh.cell_xf_index(r, c)].format_key].format_str
+                    if sh.cell(r, c).ctype == xlrd.XL_CELL_NUMBER else None for c in range(sh.ncols)]
+                   for r in range(sh.nrows)]
+        out.append({'name': sh.name, 'rows': rows, 'bold': bold, 'formats': formats, 'formulas': [],
                     'merged': sorted('%d:%d,%d:%d' % m for m in sh.merged_cells)})
+    import struct
+    from xlrd import compdoc
+    with open(path, 'rb') as f:
+        stream = compdoc.CompDoc(f.read(), logfile=sys.stderr).get_named_stream('Workbook')
+    pos, sheet, dims = 0, -1, []
+    while pos + 4 <= len(stream):
+        rtype, size = struct.unpack_from('<HH', stream, pos)
+        if rtype == 0x0809 and struct.unpack_from('<H', stream, pos + 6)[0] == 0x0010:
+            sheet += 1
+        elif rtype == 0x0200 and sheet >= 0:
+            r0, r1, c0, c1 = struct.unpack_from('<IIHH', stream, pos + 4)
+            dims.append('%d:%d,%d:%d' % (r0, r1, c0, c1))
+        pos += 4 + size
+    for sh, d in zip(out, dims + [None] * len(out)):
+        sh['dims'] = d
 elif kind == 'xlsx':
     import openpyxl
     book = openpyxl.load_workbook(path)
     for sh in book.worksheets:
-        rows = [[norm(c.value) for c in row] for row in sh.iter_rows()]
+        # texts with their _xHHHH_ escapes undone, as Excel reads them
+        rows = [[norm(re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), c.value)
+                      if isinstance(c.value, str) else c.value) for c in row] for row in sh.iter_rows()]
+        formats = [[c.number_format if c.data_type == 'n' and c.value is not None else None for c in row]
+                   for row in sh.iter_rows()]
+        formulas = [c.coordinate for row in sh.iter_rows() for c in row if c.data_type == 'f']
         out.append({'name': sh.title, 'rows': rows, 'bold': bool(sh.cell(1, 1).font.b),
-                    'freeze': sh.freeze_panes or ''})
-elif kind in ('csv', 'txt'):
+                    'freeze': sh.freeze_panes or '', 'formats': formats, 'formulas': formulas})
+elif kind in ('csv', 'txt', 'csvraw'):
     with open(path, encoding='utf-8-sig', newline='') as f:
-        reader = csv.reader(f, delimiter=';' if kind == 'csv' else '\t')
+        reader = csv.reader(f, delimiter='\t' if kind == 'txt' else ';')
         rows = [[spreadsheet_text(v) if kind == 'csv' else norm(v) for v in row] for row in reader]
     out.append({'name': '', 'rows': rows})
-elif kind == 'html':
+elif kind in ('html', 'htmlvalues'):
     class Tables(HTMLParser):
         def __init__(self):
             super().__init__()
-            self.rows, self.cell = [], None
+            self.rows, self.cell, self.sdval = [], None, None
         def handle_starttag(self, tag, attrs):
             if tag == 'tr':
                 self.rows.append([])
             elif tag in ('td', 'th'):
-                self.cell = ''
+                self.cell, self.sdval = '', dict(attrs).get('sdval')
         def handle_endtag(self, tag):
             if tag in ('td', 'th') and self.cell is not None:
-                self.rows[-1].append(norm(' '.join(self.cell.split())))
+                text = norm(' '.join(self.cell.split()))
+                self.rows[-1].append(float(self.sdval) if kind == 'htmlvalues' and self.sdval is not None else text)
                 self.cell = None
         def handle_data(self, data):
             if self.cell is not None:
