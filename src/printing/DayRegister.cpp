@@ -3,7 +3,7 @@
 #include "data/DataSet.h"
 #include "data/DayData.h"
 #include "data/FormatFloat.h"
-#include "register/DayConstant.h"
+#include "data/DayConstant.h"
 
 namespace DayRegister {
 

@@ -44,8 +44,8 @@ struct DayRegisterData {
     QVector<DayRegisterItem> items; // payments with the blank lines of the item rule
     QString startTotal;
     QString payTotal;
-    QString incomeSum;  // caption of LabelIncomeSum
-    QString dayOstatok; // caption of LabelDayOstatok
+    QString incomeSum;  // the expected income as the view shows it
+    QString dayOstatok; // the expected end-of-day balance as the view shows it
     QString dirFio = dirFioDesignText();
     QString buhgFio = buhgFioDesignText();
 
@@ -65,12 +65,12 @@ int blankItems(int paymentCount, int bankCount);
 
 // What the window shows beside the day's data sets.
 struct Captions {
-    QString branchName; // ComboBoxPlantName
-    QDate day;          // CurrentDay
-    double startTotal = 0; // footer sum of DBGridEh2
-    double payTotal = 0;   // DBSumListDayData
-    QString incomeSum;     // LabelIncomeSum
-    QString dayOstatok;    // LabelDayOstatok
+    QString branchName;    // the branch on show
+    QDate day;             // CurrentDay
+    double startTotal = 0; // the footer sum of the start balances
+    double payTotal = 0;   // the sum of the day's payments as loaded
+    QString incomeSum;     // the expected income as shown
+    QString dayOstatok;    // the expected end-of-day balance as shown
 };
 
 // Fills the register from the loaded day: the bank lines of SQLClientDataSetOstatok, the payments

@@ -7,8 +7,8 @@
 
 class QPagedPaintDevice;
 
-// The day register the main window keeps from its first print on (objectName "FormDayReport");
-// each print refills it from the day on show.
+// The day register the main window keeps (objectName "FormDayReport"); each print refills it
+// from the day on show.
 class DayReport : public QObject
 {
     Q_OBJECT

@@ -14,7 +14,7 @@ class GridSource
 public:
     virtual ~GridSource() = default;
 
-    virtual QString name() const = 0; // the grid's name (DBGridEhBudget ...)
+    virtual QString name() const = 0; // the grid's name
     virtual int columnCount() const = 0;
     virtual QString title(int column) const = 0; // levels separated by '|', the upper one first
     virtual int width(int column) const = 0;     // screen pixels

@@ -14,7 +14,8 @@ class BankTabs : public QObject
     Q_OBJECT
 public:
     // Makes both tabs (needs the form's data module), puts them into TabSheetBankInfo and
-    // TabSheetBalansChange, registers their grids' layouts and the day selection's refresh.
+    // TabSheetBalansChange, registers their grids' layouts, what they print and the day
+    // selection's refresh.
     static BankTabs *install(TFormMain &form);
 
     BankViews *views() const { return m_views; }
@@ -23,6 +24,7 @@ public:
 
 private:
     explicit BankTabs(TFormMain &form);
+    void declarePrints(TFormMain &form);
 
     BankViews *m_views;
     BankInfoTab *m_info;

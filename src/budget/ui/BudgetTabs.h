@@ -12,7 +12,8 @@ class BudgetTabs : public QObject
     Q_OBJECT
 public:
     // Makes both tabs (needs the form's data module), puts them into TabSheetBudget and
-    // TabSheetBudMonth, keeps their grids' widths and registers the budget's day refresh.
+    // TabSheetBudMonth, keeps their grids' widths, declares what they print and registers the
+    // budget's day refresh.
     static BudgetTabs *install(TFormMain &form);
 
     BudgetTab *budgetTab() const { return m_budget; }
@@ -20,6 +21,7 @@ public:
 
 private:
     explicit BudgetTabs(TFormMain &form);
+    void declarePrints(TFormMain &form);
 
     BudgetTab *m_budget;
     BudMonthTab *m_month;

@@ -3,6 +3,8 @@
 #include "cash/CashReport.h"
 #include "components/ui/DataGrid.h"
 #include "data/DataSet.h"
+#include "printing/ui/PrintDBGridEh.h"
+#include "printing/ui/PrintableView.h"
 #include "shell/DayViewState.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/TDataModuleMySQL.h"
@@ -135,7 +137,30 @@ CashReportTab *CashReportTab::install(TFormMain &form)
     form.installTabContent(QStringLiteral("TabSheetCashReport"), tab);
     GridColumnDefs::keepWidths(form.gridLayouts(), tab->m_grid);
     form.dayRefreshers().add(DaySelection::Refresh::CashReport, [report] { report->ReloadCashReport(); });
+    tab->declarePrint(form);
     return tab;
+}
+
+void CashReportTab::declarePrint(TFormMain &form)
+{
+    using PrintableView::titleHtml;
+    PrintDBGridEh *c = PrintableView::component(form, QStringLiteral("PrintDBGridEhCashReport"), m_grid, 2);
+    c->options().fitToPageWidth = true;
+    c->options().pageFooter = PrintableView::pageOfPages();
+    c->setTitleTemplate(titleHtml({{QStringLiteral("[TimeCaption]"), 16},
+                                   {QStringLiteral("[PlantCaption]"), 16},
+                                   {QString(), 16},
+                                   {QStringLiteral("Остаток на начало периода: [StartSum]"), 14}}));
+    c->setAfterGridTemplate(titleHtml({{QStringLiteral("Расчетный остаток на конец периода: [FinishSum]"), 14}}));
+    PrintableView::onAction(form.action(QStringLiteral("ActionPrintCashReport")), form, [this, c] {
+        const PrintMacroList macros{{QStringLiteral("[TimeCaption]"), m_caption->text()},
+                                    {QStringLiteral("[StartSum]"), m_startText->text()},
+                                    {QStringLiteral("[FinishSum]"), m_finishText->text()},
+                                    {QStringLiteral("[PlantCaption]"), m_combo->currentText()}};
+        // All branches side by side need the wide page.
+        const bool allUnits = m_combo->currentIndex() == 0;
+        return PrintableView::Print{c, macros, {}, allUnits ? QPageLayout::Landscape : QPageLayout::Portrait};
+    });
 }
 
 void CashReportTab::showReport()

@@ -17,7 +17,8 @@ class CashReportTab : public QWidget
 public:
     explicit CashReportTab(CashReport &report, QWidget *parent = nullptr);
 
-    // Makes the report and the tab, puts it into TabSheetCashReport and registers the day refresh.
+    // Makes the report and the tab, puts it into TabSheetCashReport, declares what it prints and
+    // registers the day refresh.
     static CashReportTab *install(TFormMain &form);
 
     CashReport &report() const { return m_report; }
@@ -34,6 +35,7 @@ public:
 
 private:
     void showReport();
+    void declarePrint(TFormMain &form);
 
     CashReport &m_report;
     LinkLabel *m_caption;

@@ -4,11 +4,13 @@ class TFormMain;
 class TFormPreview;
 class PrintDBGridEh;
 
-// The print actions of the grid views: each fills its print component's macros and titles from
-// the view's controls, sets the orientation and opens the preview.
+// The print components of the main window's grid views. Each view makes its component and
+// connects its print action itself (PrintableView); nothing here knows a view.
 namespace GridPrintActions {
+// Makes the window's print components if no view has made them yet.
 void install(TFormMain &form);
-// The components installed on the window (nullptr before install).
+// The window's print components (nullptr before install or the first view's component).
 TFormPreview *FormPreview(TFormMain &form);
+// The payment calendar's component, owned by the window (nullptr until its view made it).
 PrintDBGridEh *PrintDBGridEhBudMonth(TFormMain &form);
 } // namespace GridPrintActions

@@ -7,8 +7,7 @@
 
 #include <QWidget>
 
-PrintDBGridEh::PrintDBGridEh(const QString &name, const QString &gridName, QObject *parent)
-    : QObject(parent), m_gridName(gridName)
+PrintDBGridEh::PrintDBGridEh(const QString &name, DataGrid *grid, QObject *parent) : QObject(parent), m_grid(grid)
 {
     setObjectName(name);
     m_options.documentName = name;
@@ -29,19 +28,18 @@ GridPrintOptions PrintDBGridEh::resolvedOptions() const
     return o;
 }
 
-DataGrid *PrintDBGridEh::grid(QWidget *root) const
+DataGrid *PrintDBGridEh::grid() const
 {
-    return root ? root->findChild<DataGrid *>(m_gridName) : nullptr;
+    return m_grid;
 }
 
-void PrintDBGridEh::preview(QWidget *root, std::optional<QPageLayout::Orientation> orientation)
+void PrintDBGridEh::preview(QWidget *parent, std::optional<QPageLayout::Orientation> orientation)
 {
-    DataGrid *g = grid(root);
-    if (!g)
+    if (!m_grid)
         return;
     const GridPrintOptions options = resolvedOptions();
-    QPointer<DataGrid> guard(g);
-    TPrintPreview::run(root, TPrintPreview::defaultTitle(), options.documentName, orientation,
+    QPointer<DataGrid> guard(m_grid);
+    TPrintPreview::run(parent, TPrintPreview::defaultTitle(), options.documentName, orientation,
                        [guard, options](QPagedPaintDevice &device, const WorkProgress &progress) {
                            if (!guard)
                                return false;

@@ -10,16 +10,14 @@
 class DataGrid;
 class QWidget;
 
-// A print component bound to one grid of the main window (found by name when printed): its
-// options, its title and after-grid templates, and the macro values the print action sets just
-// before the preview.
+// A print component bound to one grid: its options, its title and after-grid templates, and the
+// macro values set just before the preview.
 class PrintDBGridEh : public QObject
 {
     Q_OBJECT
 public:
-    PrintDBGridEh(const QString &name, const QString &gridName, QObject *parent);
+    PrintDBGridEh(const QString &name, DataGrid *grid, QObject *parent);
 
-    QString gridName() const { return m_gridName; }
     GridPrintOptions &options() { return m_options; }
 
     // Rich-text templates stored with the component; macros are replaced in them.
@@ -32,15 +30,15 @@ public:
 
     // The options with the titles as they print now.
     GridPrintOptions resolvedOptions() const;
-    // The grid under the window `root`, or nullptr.
-    DataGrid *grid(QWidget *root) const;
+    // The grid, or nullptr once it is gone.
+    DataGrid *grid() const;
 
-    // Opens the print preview of the grid (through ModalRunner), the orientation set first when
-    // given. Nothing happens without the grid.
-    void preview(QWidget *root, std::optional<QPageLayout::Orientation> orientation);
+    // Opens the print preview of the grid over `parent` (through ModalRunner), the orientation set
+    // first when given. Nothing happens without the grid.
+    void preview(QWidget *parent, std::optional<QPageLayout::Orientation> orientation);
 
 private:
-    QString m_gridName;
+    QPointer<DataGrid> m_grid;
     GridPrintOptions m_options;
     QString m_titleTemplate;
     QString m_afterTemplate;

@@ -7,7 +7,11 @@
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/DayData.h"
+#include "data/Currency.h"
 #include "data/IniFile.h"
+#include "printing/ui/DayRegisterAction.h"
+#include "printing/ui/PrintDBGridEh.h"
+#include "printing/ui/PrintableView.h"
 #include "register/BranchNotice.h"
 #include "register/CostItemCode.h"
 #include "register/DayApproval.h"
@@ -27,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 
 RegisterTabs::RegisterTabs(TFormMain &form) : QObject(&form), m_form(form)
@@ -77,6 +82,7 @@ RegisterTabs *RegisterTabs::install(TFormMain &form)
     GridColumnDefs::keepWidths(form.gridLayouts(), tabs->m_moneyMove->DBGridEhMoneyMove());
     GridColumnDefs::keepWidths(form.gridLayouts(), tabs->m_payData->DBGridEh1());
     tabs->connectForm();
+    tabs->declarePrints();
     tabs->readNoticeSettings();
     return tabs;
 }
@@ -117,6 +123,48 @@ void RegisterTabs::connectForm()
             payData->jumpToBranch(BranchJump::Source::MoneyMove, *moneyMove->view()->SQLClientDataSetPayIncome(), row,
                                   field);
         });
+    });
+}
+
+void RegisterTabs::declarePrints()
+{
+    TFormMain *form = &m_form;
+    auto dayMacros = [form] {
+        return PrintMacroList{{QStringLiteral("%[DataDate]"), form->session().CurrentDay.toString(QStringLiteral("dd.MM.yyyy"))}};
+    };
+    using PrintableView::titleHtml;
+    PrintDBGridEh *startSum = PrintableView::component(*form, QStringLiteral("PrintDBGridEhStartSum"),
+                                                       m_startMoney->DBGridEhStartMoney(), 2);
+    startSum->setTitleTemplate(titleHtml({{QStringLiteral("Остатки средств на расчетных счетах ОАО \"Колобра\""), 22},
+                                          {QStringLiteral("на %[DataDate] года"), 22}},
+                                         3));
+    PrintableView::onAction(form->action(QStringLiteral("ActionPrintOstatok")), *form, [=] {
+        return PrintableView::Print{startSum, dayMacros(), {}, QPageLayout::Landscape};
+    });
+
+    PrintDBGridEh *moneyMove = PrintableView::component(*form, QStringLiteral("PrintDBGridEhMoneyMove"),
+                                                        m_moneyMove->DBGridEhMoneyMove(), 2);
+    moneyMove->options().fitToPageWidth = true;
+    moneyMove->setTitleTemplate(titleHtml(
+        {{QStringLiteral("Реестр платежей ОАО \"Колобра\""), 22}, {QStringLiteral("на %[DataDate] года"), 22}}, 3));
+    PrintableView::onAction(form->action(QStringLiteral("ActionPrintMoneyMove")), *form, [=] {
+        return PrintableView::Print{moneyMove, dayMacros(), {}, std::nullopt};
+    });
+
+    PayDataTab *payData = m_payData;
+    DayRegisterAction::onAction(form->action(QStringLiteral("ActionPrintAdvData")), *form, [form, payData] {
+        DayRegisterAction::Source source;
+        source.dayData = form->dayData();
+        DayRegister::Captions &c = source.captions;
+        c.branchName = payData->ComboBoxPlantName()->currentText();
+        c.day = form->session().CurrentDay;
+        c.startTotal = payData->DBGridEh2()->footerValue(QStringLiteral("START_SUM")).toDouble();
+        // The sum of the day's payments as loaded now (nothing when closed).
+        if (const DayData *day = source.dayData; day && day->SQLClientDataSetDayData()->isOpen())
+            c.payTotal = Currency::sum(*day->SQLClientDataSetDayData(), QStringLiteral("PAY_SUM")).toDouble();
+        c.incomeSum = payData->LabelIncomeSum()->text();
+        c.dayOstatok = payData->LabelDayOstatok()->text();
+        return source;
     });
 }
 

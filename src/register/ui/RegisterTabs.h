@@ -24,8 +24,8 @@ class RegisterTabs : public QObject
     Q_OBJECT
 public:
     // Makes the day data sets and the three tabs (needs the form's data module), puts them into
-    // their pages, registers the grids' layouts, the refreshes after a day selection and the
-    // handlers of the timers and of ActionDeleteDay.
+    // their pages, registers the grids' layouts, the refreshes after a day selection, what the
+    // tabs print and the handlers of the timers and of ActionDeleteDay.
     static RegisterTabs *install(TFormMain &form);
     ~RegisterTabs() override;
 
@@ -47,6 +47,7 @@ public:
 private:
     explicit RegisterTabs(TFormMain &form);
     void connectForm();
+    void declarePrints();
     void closeViews();
 
     TFormMain &m_form;

@@ -3,6 +3,8 @@
 #include "TFormSalesGraph.h"
 #include "components/ui/DataGrid.h"
 #include "data/DataSet.h"
+#include "printing/ui/PrintDBGridEh.h"
+#include "printing/ui/PrintableView.h"
 #include "sales/SalesReport.h"
 #include "sales/SalesViews.h"
 #include "shell/DayViewState.h"
@@ -281,7 +283,37 @@ SalesTab *SalesTab::install(TFormMain &form)
         views->countDays();
         tab->ShowSalesMode();
     });
+    tab->declarePrints(form);
     return tab;
+}
+
+void SalesTab::declarePrints(TFormMain &form)
+{
+    struct Report {
+        const char *component;
+        DataGrid *grid;
+        const char *heading;
+        const char *action;
+        bool branch; // the customers' branch goes into the heading
+    };
+    const Report reports[] = {
+        {"PrintDBGridEhSalesSvod", m_svodGrid, "Сводный отчет по продажам ОАО \"КОЛОБРА\"", "ActionPrintSalesSvod", false},
+        {"PrintDBGridEhSalesPlant", m_plantGrid, "Отчет по клиентам филиала [PlantName]", "ActionPrintSalesPlant", true},
+        {"PrintDBGridEhSalesMonth", m_monthGrid, "Очет по продажам за каждый день", "ActionPrintSalesMonth", false},
+    };
+    for (const Report &r : reports) {
+        PrintDBGridEh *c = PrintableView::component(form, QString::fromLatin1(r.component), r.grid, 1);
+        c->options().fitToPageWidth = true;
+        c->setTitleTemplate(PrintableView::titleHtml(
+            {{QString::fromUtf8(r.heading), 18}, {QStringLiteral("[DateInterval]"), 18}}));
+        const bool branch = r.branch;
+        PrintableView::onAction(form.action(QString::fromLatin1(r.action)), form, [this, c, branch] {
+            PrintMacroList macros{{QStringLiteral("[DateInterval]"), m_interval->text()}};
+            if (branch)
+                macros.append(qMakePair(QStringLiteral("[PlantName]"), m_plantName->text()));
+            return PrintableView::Print{c, macros, {}, QPageLayout::Landscape};
+        });
+    }
 }
 
 void SalesTab::ShowSalesMode()

@@ -22,7 +22,8 @@ class SalesTab : public QWidget
 public:
     explicit SalesTab(SalesViews &views, QWidget *parent = nullptr);
 
-    // Makes the views and the tab, puts it into TabSheetSales and registers the day refresh.
+    // Makes the views and the tab, puts it into TabSheetSales, declares what it prints and
+    // registers the day refresh.
     static SalesTab *install(TFormMain &form);
 
     SalesViews &views() const { return m_views; }
@@ -73,6 +74,7 @@ public:
     void applyInterval(const QDate &start, const QDate &stop);
 
 private:
+    void declarePrints(TFormMain &form);
     QWidget *buildTop();
     QWidget *buildSvod();
     QWidget *buildPlant();
