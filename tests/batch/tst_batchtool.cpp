@@ -415,5 +415,32 @@ void TestBatchTool::linksNoWidgets()
     QVERIFY(!libs.contains("libQt6Charts"));
 }
 
+// A service login must not become the login dialog's default, and a folder without Quillary.INI
+// gets none: the tool reads the ini and never writes it.
+void TestBatchTool::configurationIsLeftAsItWas()
+{
+    QFile ini(QDir(m_work.path()).filePath("Quillary.INI"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", "left.csv"}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), before);
+
+    QTemporaryDir empty;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", viewer());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(empty.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"export", "day-movement", "--day", "05.06.2006", "--out", "x.csv"});
+    QVERIFY(p.waitForFinished(240000));
+    QCOMPARE(p.exitCode(), 3);
+    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 QTEST_GUILESS_MAIN(TestBatchTool)
 #include "tst_batchtool.moc"
