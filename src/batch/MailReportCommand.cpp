@@ -8,6 +8,8 @@
 #include "BatchSession.h"
 #include "BatchViews.h"
 #include "data/SqlError.h"
+#include "printing/DataSetGridSource.h"
+#include "printing/GridWriters.h"
 #include "register/BranchNotice.h"
 #include "register/MailMessage.h"
 #include "register/NoticeSettings.h"
@@ -27,13 +29,15 @@ QString MailReportCommand::usage() const
 
 QString MailReportCommand::subject(const QDate &day)
 {
-    return QStringLiteral("Quillary: report ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+    return QStringLiteral("Утренний отчет за ") + day.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString MailReportCommand::body(const QDate &day)
+QString MailReportCommand::body(const QDate &day, const QStringList &captions)
 {
-    return QStringLiteral("Start balances, day movement and approved share per branch for ")
-           + day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": see the attached PDF and XLS files.");
+    QString text = subject(day) + QStringLiteral(" в файлах .pdf и .xls:\n");
+    for (const QString &caption : captions)
+        text += QStringLiteral("- ") + caption + QLatin1Char('\n');
+    return text;
 }
 
 QString MailReportCommand::baseName(const QDate &day)
@@ -84,13 +88,23 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
     } catch (const SqlError &e) {
         throw BatchError(BatchError::Failed, QStringLiteral("Ошибка загрузки данных: ") + e.message());
     }
+    // Sheets and PDF parts are named by the views' captions with the day, as the windows name them.
+    const QString dayText = day.toString(QStringLiteral("dd.MM.yyyy"));
     const QVector<BatchViews::Grid> grids = pivot.grids + move.grids;
-    const auto owned = BatchOutput::sources(grids);
-    const ApprovedShare share(shares);
+    std::vector<std::unique_ptr<GridSource>> owned;
     QVector<BatchOutput::Sheet> sheets;
-    for (size_t i = 0; i < owned.size(); ++i)
-        sheets.append({owned[i].get(), grids.at(int(i)).title});
-    sheets.append({&share, QStringLiteral("Утверждение заявок за ") + day.toString(QStringLiteral("dd.MM.yyyy"))});
+    QStringList captions;
+    for (const BatchViews::Grid &g : grids) {
+        const QString caption = g.caption.isEmpty() ? g.title : g.caption;
+        owned.push_back(std::make_unique<DataSetGridSource>(GridWriters::sheetName(caption, dayText), *g.dataSet,
+                                                            g.columns));
+        sheets.append({owned.back().get(), g.title, caption + QLatin1Char(' ') + dayText});
+        captions.append(caption);
+    }
+    const ApprovedShare share(shares, GridWriters::sheetName(ApprovedShare::caption(), dayText));
+    sheets.append({&share, ApprovedShare::caption() + QStringLiteral(" за ") + dayText,
+                   ApprovedShare::caption() + QLatin1Char(' ') + dayText});
+    captions.append(ApprovedShare::caption());
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -114,7 +128,7 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
     for (const QString &address : std::as_const(addresses))
         message.recipients.append(MailMessage::asciiAddress(address));
     message.subject = subject(day);
-    message.body = body(day);
+    message.body = body(day, captions);
 
     const QString sentTo = addresses.join(QStringLiteral(", "));
     progress.begin(QStringLiteral("Отправка письма"));
