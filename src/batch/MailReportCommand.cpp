@@ -7,6 +7,8 @@
 #include "BatchProgress.h"
 #include "BatchSession.h"
 #include "BatchViews.h"
+#include "ReportMailServer.h"
+#include "data/IniFile.h"
 #include "data/SqlError.h"
 #include "printing/DataSetGridSource.h"
 #include "printing/GridWriters.h"
@@ -24,7 +26,10 @@ QString MailReportCommand::usage() const
 {
     return QStringLiteral("mail-report --to ADDRESS... --day D\n"
                           "    Отправить утренний отчет за день (остатки на начало дня, движение за день,\n"
-                          "    доля утвержденных платежей по филиалам) одним письмом с файлами .pdf и .xls.");
+                          "    доля утвержденных платежей по филиалам) одним письмом с файлами .pdf и .xls.\n"
+                          "    Почтовый сервер: ключи ReportSmtp... раздела main в Quillary.INI (по умолчанию\n"
+                          "    сервер базы данных, порт SmtpPort); пароль в QUILLARY_SMTP_PASSWORD или в файле\n"
+                          "    ReportSmtpPasswordFile, доступном только владельцу.");
 }
 
 QString MailReportCommand::subject(const QDate &day)
@@ -76,6 +81,11 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();
     requireRight(s.rights.StartMoneyTab && s.rights.MoneyMoveTab && s.rights.PayDataTab);
+    // The mail settings and the password first: a wrong one fails before any work.
+    const IniFile ini(QDir(session.workingDirectory()).filePath(QStringLiteral("Quillary.INI")));
+    const NoticeSettings settings = NoticeSettings::read(ini);
+    SmtpClient smtp;
+    ReportMailServer::read(ini, settings, s.HostName, session.workingDirectory()).configure(smtp);
     BatchViews::Params params;
     params.day = day;
     BatchViews::Loaded pivot, move;
@@ -120,7 +130,6 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
         message.attachments.append({name, QLatin1String(type), file.readAll()});
     }
 
-    const NoticeSettings settings = NoticeSettings::readLocal(session.workingDirectory());
     const QString from = settings.fromAddress(s.HostName);
     message.fromAddress = from;
     message.replyTo = from;
@@ -132,9 +141,6 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
 
     const QString sentTo = addresses.join(QStringLiteral(", "));
     progress.begin(QStringLiteral("Отправка письма"));
-    SmtpClient smtp;
-    smtp.host = s.HostName;
-    smtp.port = settings.SmtpPort;
     smtp.userId = QStringLiteral("info");
     smtp.message = message;
     WorkLog log(session.connection(), s);

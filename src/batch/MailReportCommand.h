@@ -7,7 +7,7 @@
 
 // mail-report --to ADDRESS... --day D: the morning pack (start balance pivot, day movement and the
 // approved share per branch) as one PDF and one .xls, attached to one mail in Russian, sent through
-// the program's mail settings (the SMTP server on the database host).
+// the report's mail server (ReportMailServer: by default the SMTP server on the database host).
 class MailReportCommand : public BatchCommand
 {
 public:

@@ -43,6 +43,8 @@ private slots:
     void mailServerDownFails();
     void mailReportIsInRussianWithCaptions();
     void mailReportApprovedShareReadsBack();
+    void mailReportUsesItsOwnServer_data();
+    void mailReportUsesItsOwnServer();
     void linksNoWidgets();
     void configurationIsLeftAsItWas();
 
@@ -544,6 +546,131 @@ void TestBatchTool::mailReportApprovedShareReadsBack()
     QCOMPARE(branches, (QStringList{mixed + '|' + plants[0].section('|', 1) + "|3|1|75",
                                     forbidden + '|' + plants[1].section('|', 1) + "|0|2|0"}));
     QCOMPARE(cells.filter(QRegularExpression("\\|\\d+\\|\\d+\\|\\d+$")).size(), 2); // no other branch
+}
+
+namespace {
+// A self-made certificate for 127.0.0.2, made at test time; it is its own CA.
+bool makeCertificate(const QString &dir)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                              "-addext", "subjectAltName=IP:127.0.0.2,DNS:localhost", "-keyout",
+                              QDir(dir).filePath("key.pem"), "-out", QDir(dir).filePath("cert.pem")});
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+void writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.close();
+    QVERIFY(f.setPermissions(permissions));
+}
+} // namespace
+
+void TestBatchTool::mailReportUsesItsOwnServer_data()
+{
+    QTest::addColumn<QString>("mode");     // the server: plain, starttls, smtps
+    QTest::addColumn<QString>("settings"); // keys of section main besides host and port
+    QTest::addColumn<QString>("password"); // QUILLARY_SMTP_PASSWORD; empty: unset
+    QTest::addColumn<int>("fileMode");     // the password file's permissions (octal); 0: none
+    QTest::addColumn<QString>("error");    // empty: the mail arrives
+
+    const QString login = "ReportSmtpUser=reporter\r\nReportSmtpCaFile=tls/cert.pem\r\n";
+    QTest::newRow("plain, on its own host") << "plain" << "" << "" << 0 << "";
+    QTest::newRow("STARTTLS, login from the environment")
+        << "starttls" << "ReportSmtpSecurity=starttls\r\n" + login << "Секрет-42" << 0 << "";
+    QTest::newRow("SMTPS, login from an owner-only file")
+        << "smtps" << "ReportSmtpSecurity=tls\r\nReportSmtpPasswordFile=tls/smtp.pw\r\n" + login << "" << 0600 << "";
+    QTest::newRow("certificate not trusted")
+        << "starttls" << "ReportSmtpSecurity=starttls\r\nReportSmtpUser=reporter\r\n" << "Секрет-42" << 0
+        << "Не удалось отправить письмо";
+    QTest::newRow("wrong password") << "starttls" << "ReportSmtpSecurity=starttls\r\n" + login << "Секрет-43" << 0
+                                    << "Не удалось отправить письмо";
+    QTest::newRow("login refused without encryption")
+        << "plain" << "ReportSmtpUser=reporter\r\n" << "Секрет-42" << 0 << "без шифрования";
+    QTest::newRow("password file others can read")
+        << "smtps" << "ReportSmtpSecurity=tls\r\nReportSmtpPasswordFile=tls/smtp.pw\r\n" + login << "" << 0644
+        << "доступен другим";
+    QTest::newRow("unknown security") << "plain" << "ReportSmtpSecurity=ssl3\r\n" << "" << 0 << "ReportSmtpSecurity";
+}
+
+// The pack goes to ReportSmtpHost:ReportSmtpPort (the database and the other sink are elsewhere),
+// with STARTTLS or SMTPS and a login when asked; the certificate is checked against
+// ReportSmtpCaFile; the password never shows in the output or the event log.
+void TestBatchTool::mailReportUsesItsOwnServer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, settings);
+    QFETCH(QString, password);
+    QFETCH(int, fileMode);
+    QFETCH(QString, error);
+    const QString good = "Секрет-42";
+    const QString tls = QDir(m_work.path()).filePath("tls");
+    QVERIFY(QDir().mkpath(tls));
+    if (!QFile::exists(QDir(tls).filePath("cert.pem")))
+        QVERIFY(makeCertificate(tls));
+    writeFile(QDir(tls).filePath("server.pw"), good.toUtf8(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(QDir(tls).filePath("smtp.pw"));
+    if (fileMode) {
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (fileMode & 044)
+            permissions |= QFile::ReadGroup | QFile::ReadOther;
+        writeFile(QDir(tls).filePath("smtp.pw"), good.toUtf8() + "\n", permissions);
+    }
+
+    QTemporaryDir maildir;
+    QProcess sink;
+    QStringList args{QStringLiteral(QUILLARY_SMTP_SINK), "--host", "127.0.0.2", "--maildir", maildir.path(), "--mode",
+                     mode, "--cert", QDir(tls).filePath("cert.pem"), "--key", QDir(tls).filePath("key.pem")};
+    if (mode != "plain")
+        args << "--user" << "reporter" << "--password-file" << QDir(tls).filePath("server.pw");
+    sink.start("/usr/bin/python3", args);
+    const auto stop = qScopeGuard([&] {
+        sink.closeWriteChannel();
+        if (!sink.waitForFinished(10000))
+            sink.kill();
+        sink.waitForFinished(10000);
+    });
+    QString ready;
+    while (!ready.contains('\n') && sink.waitForReadyRead(60000))
+        ready += QString::fromLatin1(sink.readAllStandardOutput());
+    QVERIFY2(ready.startsWith("ready "), qPrintable(ready + sink.readAllStandardError()));
+    const int port = ready.section(' ', 1).trimmed().toInt();
+
+    writeIni(TestMailbox::port(), QString("ReportSmtpHost=127.0.0.2\r\nReportSmtpPort=%1\r\n").arg(port) + settings);
+    const auto restore = qScopeGuard([this] { writeIni(TestMailbox::port()); });
+    const QString to = "own-" + QUuid::createUuid().toString(QUuid::Id128) + "@example.com";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", viewer());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    env.remove("QUILLARY_SMTP_PASSWORD");
+    if (!password.isEmpty())
+        env.insert("QUILLARY_SMTP_PASSWORD", password);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"mail-report", "--to", to, "--day", "05.06.2006"});
+    QVERIFY(p.waitForFinished(240000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+
+    const int arrived = TestMailbox::messagesContaining(maildir.path(), to).size();
+    QCOMPARE(TestMailbox::messagesContaining(TestMailbox::directory(), to).size(), 0);
+    if (error.isEmpty()) {
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QCOMPARE(arrived, 1);
+    } else {
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.count('\n') == 1 && err.contains(error), qPrintable(err));
+        QCOMPARE(arrived, 0);
+    }
+    for (const QString &secret : {good, QString("Секрет-43")}) {
+        QVERIFY(!out.contains(secret) && !err.contains(secret));
+        QCOMPARE(count("select count(*) from WorkLog where Message like " + SqlQuote("%" + secret + "%")), 0);
+    }
 }
 
 void TestBatchTool::linksNoWidgets()
