@@ -53,7 +53,8 @@ def main():
         kwargs.update(authenticator=authenticator, auth_required=True, auth_require_tls=a.mode != "smtps")
 
     port = free_port(a.host)
-    controller = Controller(Mailbox(a.maildir), hostname=a.host, port=port, **kwargs)
+    # A busy machine may take longer than the default five seconds to start it.
+    controller = Controller(Mailbox(a.maildir), hostname=a.host, port=port, ready_timeout=60, **kwargs)
     controller.start()
     print("ready", port, flush=True)
     sys.stdin.read()
