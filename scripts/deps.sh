@@ -10,7 +10,7 @@ QUILLARY_PACKAGES=(
   qt6-translations-l10n
   libcurl4-openssl-dev libmariadb-dev
   mariadb-server mariadb-client
-  python3 python3-aiosmtpd
+  python3 python3-aiosmtpd openssl  # openssl: the mail tests make their own certificate
   fonts-dejavu-core
   libxlsxwriter-dev zlib1g-dev  # xlsxwriter.pc links -lz; its -dev package does not pull zlib in
   poppler-utils python3-xlrd python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui

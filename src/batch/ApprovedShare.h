@@ -23,9 +23,13 @@ public:
     // Counts through the approval's own statements. Database errors go to the caller.
     static QVector<Row> compute(BatchSession &session, const QDate &day);
 
-    explicit ApprovedShare(QVector<Row> rows) : m_rows(std::move(rows)) {}
+    // The grid's caption, as its sheet and title name it.
+    static QString caption() { return QStringLiteral("Утверждение заявок"); }
 
-    QString name() const override { return QStringLiteral("ApprovedShare"); }
+    // `name`: the sheet's name.
+    ApprovedShare(QVector<Row> rows, QString name) : m_rows(std::move(rows)), m_name(std::move(name)) {}
+
+    QString name() const override { return m_name; }
     int columnCount() const override { return 5; }
     QString title(int column) const override;
     int width(int column) const override;
@@ -41,4 +45,5 @@ public:
 
 private:
     QVector<Row> m_rows;
+    QString m_name;
 };

@@ -33,7 +33,7 @@ void write(const QVector<Sheet> &sheets, const QString &fileName, ExportFormat f
     if (format == ExportFormat::Pdf) {
         QVector<GridPrintJob> jobs;
         for (const Sheet &s : sheets)
-            jobs.append({s.source, printOptions(s.title, s.source->name())});
+            jobs.append({s.source, printOptions(s.title, s.documentName.isEmpty() ? s.source->name() : s.documentName)});
         ok = GridPrinter::printToPdf(jobs, fileName, progress.callback(), &error);
     } else if (sheets.size() == 1) {
         const Sheet &s = sheets.first();

@@ -18,6 +18,7 @@ namespace BatchOutput {
 struct Sheet {
     const GridSource *source = nullptr;
     QString title; // printed above the grid
+    QString documentName = {}; // the PDF's title when first; empty: the source's name
 };
 
 GridPrintOptions printOptions(const QString &title, const QString &documentName);

@@ -18,6 +18,7 @@
 #include "sales/SalesViews.h"
 #include "shell/DayViewState.h"
 #include "shell/LogView.h"
+#include "shell/MainTabs.h"
 
 namespace {
 
@@ -41,17 +42,19 @@ void startBalances(BatchViews::Loaded &out, BatchSession &s, const BatchViews::P
     auto *pivot = own(out, new StartMoneyPivot(&s.connection()));
     pivot->BuildStartMoneyPivot(p.day, WideScreen, [](const QString &text) { return int(text.size()) * 7; },
                                 s.session().settings.StdPlantName);
+    const QString caption = MainTabs::plainCaption(QStringLiteral("TabSheetStartMoney"));
     out.grids.append({QStringLiteral("DBGridEhStartMoney"), pivot->SQLClientDataSetStartMoney(),
-                      pivot->layout().columns, QStringLiteral("Остатки на начало дня ") + dayText(p.day)});
+                      pivot->layout().columns, caption + QLatin1Char(' ') + dayText(p.day), caption});
 }
 
 void dayMovement(BatchViews::Loaded &out, BatchSession &s, const BatchViews::Params &p)
 {
     auto *move = own(out, new MoneyMove(&s.connection()));
     move->RefreshMoneyMove(p.day);
+    const QString caption = MainTabs::plainCaption(QStringLiteral("TabSheetMoneyMove"));
     out.grids.append({QStringLiteral("DBGridEhMoneyMove"), move->SQLClientDataSetPayIncome(),
-                      MoneyMove::columns(s.session().settings.StdPlantName),
-                      QStringLiteral("Движение за день ") + dayText(p.day)});
+                      MoneyMove::columns(s.session().settings.StdPlantName), caption + QLatin1Char(' ') + dayText(p.day),
+                      caption});
 }
 
 void dayDetails(BatchViews::Loaded &out, BatchSession &s, const BatchViews::Params &p)

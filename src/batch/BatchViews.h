@@ -41,6 +41,7 @@ public:
         const DataSet *dataSet = nullptr;
         QVector<GridColumnDef> columns;
         QString title; // printed above the grid
+        QString caption; // the view's caption as its window shows it (empty: none known)
     };
 
     // What a load made: the view objects (kept alive while the grids are read) and the grids.

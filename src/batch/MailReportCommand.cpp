@@ -7,7 +7,11 @@
 #include "BatchProgress.h"
 #include "BatchSession.h"
 #include "BatchViews.h"
+#include "ReportMailServer.h"
+#include "data/IniFile.h"
 #include "data/SqlError.h"
+#include "printing/DataSetGridSource.h"
+#include "printing/GridWriters.h"
 #include "register/BranchNotice.h"
 #include "register/MailMessage.h"
 #include "register/NoticeSettings.h"
@@ -22,18 +26,23 @@ QString MailReportCommand::usage() const
 {
     return QStringLiteral("mail-report --to ADDRESS... --day D\n"
                           "    Отправить утренний отчет за день (остатки на начало дня, движение за день,\n"
-                          "    доля утвержденных платежей по филиалам) одним письмом с файлами .pdf и .xls.");
+                          "    доля утвержденных платежей по филиалам) одним письмом с файлами .pdf и .xls.\n"
+                          "    Почтовый сервер: ключи ReportSmtp... раздела main в Quillary.INI (по умолчанию\n"
+                          "    сервер базы данных, порт SmtpPort); пароль в QUILLARY_SMTP_PASSWORD или в файле\n"
+                          "    ReportSmtpPasswordFile, доступном только владельцу.");
 }
 
 QString MailReportCommand::subject(const QDate &day)
 {
-    return QStringLiteral("Quillary: report ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+    return QStringLiteral("Утренний отчет за ") + day.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString MailReportCommand::body(const QDate &day)
+QString MailReportCommand::body(const QDate &day, const QStringList &captions)
 {
-    return QStringLiteral("Start balances, day movement and approved share per branch for ")
-           + day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": see the attached PDF and XLS files.");
+    QString text = subject(day) + QStringLiteral(" в файлах .pdf и .xls:\n");
+    for (const QString &caption : captions)
+        text += QStringLiteral("- ") + caption + QLatin1Char('\n');
+    return text;
 }
 
 QString MailReportCommand::baseName(const QDate &day)
@@ -72,6 +81,11 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();
     requireRight(s.rights.StartMoneyTab && s.rights.MoneyMoveTab && s.rights.PayDataTab);
+    // The mail settings and the password first: a wrong one fails before any work.
+    const IniFile ini(QDir(session.workingDirectory()).filePath(QStringLiteral("Quillary.INI")));
+    const NoticeSettings settings = NoticeSettings::read(ini);
+    SmtpClient smtp;
+    ReportMailServer::read(ini, settings, s.HostName, session.workingDirectory()).configure(smtp);
     BatchViews::Params params;
     params.day = day;
     BatchViews::Loaded pivot, move;
@@ -84,13 +98,23 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
     } catch (const SqlError &e) {
         throw BatchError(BatchError::Failed, QStringLiteral("Ошибка загрузки данных: ") + e.message());
     }
+    // Sheets and PDF parts are named by the views' captions with the day, as the windows name them.
+    const QString dayText = day.toString(QStringLiteral("dd.MM.yyyy"));
     const QVector<BatchViews::Grid> grids = pivot.grids + move.grids;
-    const auto owned = BatchOutput::sources(grids);
-    const ApprovedShare share(shares);
+    std::vector<std::unique_ptr<GridSource>> owned;
     QVector<BatchOutput::Sheet> sheets;
-    for (size_t i = 0; i < owned.size(); ++i)
-        sheets.append({owned[i].get(), grids.at(int(i)).title});
-    sheets.append({&share, QStringLiteral("Утверждение заявок за ") + day.toString(QStringLiteral("dd.MM.yyyy"))});
+    QStringList captions;
+    for (const BatchViews::Grid &g : grids) {
+        const QString caption = g.caption.isEmpty() ? g.title : g.caption;
+        owned.push_back(std::make_unique<DataSetGridSource>(GridWriters::sheetName(caption, dayText), *g.dataSet,
+                                                            g.columns));
+        sheets.append({owned.back().get(), g.title, caption + QLatin1Char(' ') + dayText});
+        captions.append(caption);
+    }
+    const ApprovedShare share(shares, GridWriters::sheetName(ApprovedShare::caption(), dayText));
+    sheets.append({&share, ApprovedShare::caption() + QStringLiteral(" за ") + dayText,
+                   ApprovedShare::caption() + QLatin1Char(' ') + dayText});
+    captions.append(ApprovedShare::caption());
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -106,7 +130,6 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
         message.attachments.append({name, QLatin1String(type), file.readAll()});
     }
 
-    const NoticeSettings settings = NoticeSettings::readLocal(session.workingDirectory());
     const QString from = settings.fromAddress(s.HostName);
     message.fromAddress = from;
     message.replyTo = from;
@@ -114,13 +137,10 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
     for (const QString &address : std::as_const(addresses))
         message.recipients.append(MailMessage::asciiAddress(address));
     message.subject = subject(day);
-    message.body = body(day);
+    message.body = body(day, captions);
 
     const QString sentTo = addresses.join(QStringLiteral(", "));
     progress.begin(QStringLiteral("Отправка письма"));
-    SmtpClient smtp;
-    smtp.host = s.HostName;
-    smtp.port = settings.SmtpPort;
     smtp.userId = QStringLiteral("info");
     smtp.message = message;
     WorkLog log(session.connection(), s);

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // mail-report --to ADDRESS... --day D: the morning pack (start balance pivot, day movement and the
-// approved share per branch) as one PDF and one .xls, attached to one mail sent through the
-// program's mail settings (the SMTP server on the database host).
+// approved share per branch) as one PDF and one .xls, attached to one mail in Russian, sent through
+// the report's mail server (ReportMailServer: by default the SMTP server on the database host).
 class MailReportCommand : public BatchCommand
 {
 public:
@@ -20,6 +20,6 @@ public:
     QDate day;
 
     static QString subject(const QDate &day);
-    static QString body(const QDate &day);
+    static QString body(const QDate &day, const QStringList &captions);
     static QString baseName(const QDate &day); // of both files, without extension
 };

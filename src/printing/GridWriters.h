@@ -35,4 +35,7 @@ bool writeDelimited(const Sheets &sheets, QIODevice &out, ExportTable::Progress 
 // []:*?/\, not empty) and unique without regard to case.
 QStringList uniqueSheetNames(const QStringList &wanted);
 QStringList sheetNames(const Sheets &sheets); // after the grids' names
+// One valid sheet name of a text and a tail kept whole (a day): "Остатки на начало дня" and
+// "05.06.2006" give "Остатки на начало 05.06.2006"; the text is shortened at a word end to fit.
+QString sheetName(const QString &text, const QString &tail);
 } // namespace GridWriters

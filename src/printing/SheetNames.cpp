@@ -4,6 +4,32 @@
 
 namespace GridWriters {
 
+namespace {
+QString validSheetText(QString text)
+{
+    for (QChar &ch : text)
+        if (QStringLiteral("[]:*?/\\").contains(ch) || ch.unicode() < 0x20)
+            ch = QLatin1Char('_');
+    return text.simplified();
+}
+} // namespace
+
+QString sheetName(const QString &text, const QString &tail)
+{
+    constexpr int Max = 31;
+    const QString end = validSheetText(tail).left(Max);
+    QString head = validSheetText(text);
+    const int room = end.isEmpty() ? Max : Max - int(end.size()) - 1;
+    if (head.size() > room) {
+        // Cut at the last word end that fits; a single long word is cut inside.
+        const int blank = head.lastIndexOf(QLatin1Char(' '), room);
+        head = (blank > 0 ? head.left(blank) : head.left(qMax(room, 0))).trimmed();
+    }
+    if (head.isEmpty())
+        return end;
+    return end.isEmpty() ? head : head + QLatin1Char(' ') + end;
+}
+
 QStringList uniqueSheetNames(const QStringList &wanted)
 {
     QStringList names;

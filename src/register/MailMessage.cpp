@@ -18,6 +18,36 @@ QByteArray line(const QString &text)
 {
     return text.toLatin1() + "\r\n";
 }
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+// RFC 2047 encoded words ("=?UTF-8?B?...?="), each whole characters and at most 75 long, on
+// folded lines; a mail reader joins adjacent words without the blank between them.
+QString encodedWords(const QString &text)
+{
+    constexpr int MaxBytes = 39; // 52 base64 characters + 12 of the frame: a line within 76 with "Subject: "
+    QStringList words;
+    QByteArray chunk;
+    for (int i = 0; i < text.size();) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, length).toUtf8();
+        if (chunk.size() + bytes.size() > MaxBytes) {
+            words.append(QString::fromLatin1("=?UTF-8?B?" + chunk.toBase64() + "?="));
+            chunk.clear();
+        }
+        chunk += bytes;
+        i += length;
+    }
+    if (!chunk.isEmpty())
+        words.append(QString::fromLatin1("=?UTF-8?B?" + chunk.toBase64() + "?="));
+    return words.join(QStringLiteral("\r\n "));
+}
 } // namespace
 
 QString MailMessage::headerValue(const QString &value)
@@ -89,7 +119,7 @@ QByteArray MailMessage::render(const QDateTime &date, const QString &domain) con
     for (const QChar c : subject)
         if (c.unicode() >= 32 && c.unicode() != 127)
             cleanSubject += c;
-    out += line(QStringLiteral("Subject: ") + asciiOnly(cleanSubject));
+    out += line(QStringLiteral("Subject: ") + subjectText(cleanSubject));
     out += line(QStringLiteral("Message-ID: <") + messageId + QLatin1Char('>'));
     out += line(QStringLiteral("MIME-Version: 1.0"));
     // The boundary holds "_", which base64 never does, and a fresh random part the text will not.
@@ -99,13 +129,22 @@ QByteArray MailMessage::render(const QDateTime &date, const QString &domain) con
         out += "\r\n";
         out += line(QStringLiteral("--") + boundary);
     }
-    out += line(QStringLiteral("Content-Type: text/plain; charset=us-ascii"));
-    out += line(QStringLiteral("Content-Transfer-Encoding: 7bit"));
-    out += "\r\n";
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = asciiOnly(body).split(breaks);
-    for (const QString &text : lines)
-        out += line(text);
+    if (isAscii(body)) {
+        out += line(QStringLiteral("Content-Type: text/plain; charset=us-ascii"));
+        out += line(QStringLiteral("Content-Transfer-Encoding: 7bit"));
+        out += "\r\n";
+        for (const QString &text : body.split(breaks))
+            out += line(text);
+    } else {
+        // Base64 keeps the text whole through servers without 8BITMIME.
+        out += line(QStringLiteral("Content-Type: text/plain; charset=utf-8"));
+        out += line(QStringLiteral("Content-Transfer-Encoding: base64"));
+        out += "\r\n";
+        const QByteArray encoded = body.split(breaks).join(QStringLiteral("\r\n")).toUtf8().toBase64();
+        for (qsizetype i = 0; i < encoded.size(); i += 76)
+            out += encoded.mid(i, 76) + "\r\n";
+    }
     if (attachments.isEmpty())
         return out;
     for (const Attachment &file : attachments) {
@@ -123,6 +162,11 @@ QByteArray MailMessage::render(const QDateTime &date, const QString &domain) con
     }
     out += line(QStringLiteral("--") + boundary + QStringLiteral("--"));
     return out;
+}
+
+QString MailMessage::subjectText(const QString &subject)
+{
+    return isAscii(subject) ? subject : encodedWords(subject);
 }
 
 QString MailMessage::attachmentName(const QString &fileName)

@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <QVector>
 
-// One plain-text mail (us-ascii) as the SMTP client sends it, with files attached when there are
-// any (then a multipart/mixed body: the text, then each file in base64). Values may come from the
-// database; rendering keeps each of them on its own header line.
+// One plain-text mail as the SMTP client sends it, with files attached when there are any (then a
+// multipart/mixed body: the text, then each file in base64). An ASCII subject and body travel as
+// they are (us-ascii, 7bit); other text in UTF-8: the subject in RFC 2047 encoded words, the body
+// in base64. Values may come from the database; rendering keeps each of them on its own header line.
 struct MailMessage {
     struct Attachment {
         QString fileName; // as the receiver sees it; reduced to a safe ASCII name
@@ -37,6 +38,10 @@ struct MailMessage {
     // A file name that can stand in a quoted header parameter: ASCII letters, digits and ". - _";
     // anything else becomes '_'; never empty.
     static QString attachmentName(const QString &fileName);
+
+    // The Subject header's value: an ASCII subject as it stands, any other as encoded words on
+    // folded lines. `subject` holds no control characters.
+    static QString subjectText(const QString &subject);
 
     // The message text: Date, From, Reply-To, To, Subject, Message-ID and the MIME headers, an
     // empty line and the body, every line ending in CR LF. `domain` goes into the Message-ID.

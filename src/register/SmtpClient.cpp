@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <curl/curl.h>
 #include <cstring>
@@ -75,6 +76,8 @@ void SmtpClient::send()
     const QStringList recipients = message.envelopeRecipients();
     if (recipients.isEmpty())
         throw SmtpError(QStringLiteral("Нет адресатов."));
+    if (!login.isEmpty() && security == Security::None)
+        throw SmtpError(QStringLiteral("Пароль почтового сервера не передается без шифрования: нужен STARTTLS или SMTPS."));
     static const QRegularExpression greeting(QStringLiteral("^[A-Za-z0-9._-]+$"));
     const QString helo = greeting.match(userId).hasMatch() ? userId : QStringLiteral("info");
 
@@ -87,7 +90,8 @@ void SmtpClient::send()
     curl_easy_reset(curl);
 
     // The URL's path is the name the client greets the server with (EHLO/HELO).
-    const QByteArray url = QStringLiteral("smtp://%1:%2/%3").arg(target).arg(port).arg(helo).toLatin1();
+    const QString scheme = security == Security::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    const QByteArray url = QStringLiteral("%1://%2:%3/%4").arg(scheme, target).arg(port).arg(helo).toLatin1();
     const QByteArray from = QByteArray("<") + MailMessage::envelopeAddress(message.fromAddress).toLatin1() + '>';
     SlistGuard rcpt;
     for (const QString &recipient : recipients) {
@@ -108,9 +112,21 @@ void SmtpClient::send()
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(sendTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(security == Security::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    const QByteArray ca = QFile::encodeName(caFile);
+    if (security != Security::None && !ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    const QByteArray user = login.toUtf8();
+    QByteArray secret = password.toUtf8();
+    if (!login.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+    }
 
     const CURLcode result = curl_easy_perform(curl);
+    // The handle outlives this send: it keeps no copy of the password.
+    secret.fill('\0');
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     // The buffers above die with this call; keep no pointers to them in the handle.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);

@@ -2,6 +2,8 @@
 
 #include "Session.h"
 
+#include <QRegularExpression>
+
 const QVector<TabInfo> &MainTabs::tabs()
 {
     static const QVector<TabInfo> list{
@@ -38,4 +40,16 @@ const TabInfo *MainTabs::find(const QString &name)
 bool MainTabs::visible(const TabInfo &tab, const Rights &rights)
 {
     return rights.*(tab.right);
+}
+
+QString MainTabs::plainCaption(const QString &name)
+{
+    const TabInfo *tab = find(name);
+    if (!tab)
+        return QString();
+    static const QRegularExpression number(QStringLiteral("^&?\\d+\\s+"));
+    QString caption = tab->caption;
+    caption.remove(number);
+    caption.remove(QLatin1Char('&'));
+    return caption;
 }

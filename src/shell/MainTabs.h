@@ -22,6 +22,9 @@ public:
     // The info of tab `name`, or null.
     static const TabInfo *find(const QString &name);
     static bool visible(const TabInfo &tab, const Rights &rights);
+    // The caption of tab `name` as a title: without its mnemonic and its number ("&1 Остатки на
+    // начало дня" gives "Остатки на начало дня"); empty for an unknown tab.
+    static QString plainCaption(const QString &name);
     // The tab shown as designed.
     static QString designedActivePage() { return QStringLiteral("TabSheetPayData"); }
 };

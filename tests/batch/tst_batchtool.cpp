@@ -12,7 +12,10 @@
 #include "../shell/LoginFixture.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -38,6 +41,10 @@ private slots:
     void exportPdfHoldsTheTitle();
     void mailReportArrivesWithBothFiles();
     void mailServerDownFails();
+    void mailReportIsInRussianWithCaptions();
+    void mailReportApprovedShareReadsBack();
+    void mailReportUsesItsOwnServer_data();
+    void mailReportUsesItsOwnServer();
     void linksNoWidgets();
     void configurationIsLeftAsItWas();
 
@@ -48,7 +55,11 @@ private:
         QString err;
     };
     Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password());
-    void writeIni(int smtpPort);
+    void writeIni(int smtpPort, const QString &mainExtra = QString());
+    // Runs the pack for `day` to a new address; the mail's parts land in `into` (subject.txt,
+    // body.txt, the attachments), decoded by Python's mail parser. Returns the raw mail.
+    QString mailPack(const QString &day, const QString &into);
+    static QString python(const QString &script, const QStringList &args);
     QStringList rows(const QString &sql);
     int count(const QString &sql) { return rows(sql).value(0).toInt(); }
 
@@ -92,16 +103,17 @@ void TestBatchTool::initTestCase()
     writeIni(TestMailbox::port());
 }
 
-void TestBatchTool::writeIni(int smtpPort)
+void TestBatchTool::writeIni(int smtpPort, const QString &mainExtra)
 {
     QFile ini(QDir(m_work.path()).filePath("Quillary.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write(QString("[main]\r\nSmtpPort=%1\r\nNoticeFrom=treasury@example.com\r\n[MySQL]\r\nCompName=%2\r\nPort=%3\r\n"
+    ini.write(QString("[main]\r\nSmtpPort=%1\r\nNoticeFrom=treasury@example.com\r\n%5[MySQL]\r\nCompName=%2\r\nPort=%3\r\n"
                       "Database=%4\r\n")
                   .arg(smtpPort)
                   .arg(TestDb::host())
                   .arg(TestDb::port())
                   .arg(m_db)
+                  .arg(mainExtra)
                   .toUtf8());
 }
 
@@ -401,6 +413,264 @@ void TestBatchTool::mailServerDownFails()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.count('\n') == 1 && r.err.contains("Не удалось отправить письмо на адрес nobody@example.com"),
              qPrintable(r.err));
+}
+
+QString TestBatchTool::python(const QString &script, const QStringList &args)
+{
+    QProcess py;
+    py.start("/usr/bin/python3", QStringList{"-c", script} + args);
+    if (!py.waitForFinished(60000) || py.exitCode() != 0)
+        return "python failed: " + QString::fromUtf8(py.readAllStandardError());
+    return QString::fromUtf8(py.readAllStandardOutput());
+}
+
+QString TestBatchTool::mailPack(const QString &day, const QString &into)
+{
+    const QString to = "pack-" + QUuid::createUuid().toString(QUuid::Id128) + "@example.com";
+    const Run r = run({"mail-report", "--to", to, "--day", day}, viewer());
+    if (r.exitCode != 0)
+        return "run failed: " + r.err;
+    const QStringList mails = TestMailbox::messagesContaining(TestMailbox::directory(), to);
+    if (mails.size() != 1)
+        return "no mail";
+    QFile raw(QDir(into).filePath("mail.eml"));
+    if (!raw.open(QIODevice::WriteOnly))
+        return "cannot write";
+    raw.write(mails.first().toLatin1());
+    raw.close();
+    const QString out = python("import sys, os, email, email.policy\n"
+                               "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                               "def put(name, data):\n"
+                               "    open(os.path.join(sys.argv[2], name), 'wb').write(data)\n"
+                               "put('subject.txt', str(m['subject']).encode())\n"
+                               "put('body.txt', m.get_body(('plain',)).get_content().encode())\n"
+                               "for part in m.iter_attachments():\n"
+                               "    put(part.get_filename(), part.get_content())\n",
+                               {raw.fileName(), into});
+    return out.isEmpty() ? mails.first() : out;
+}
+
+namespace {
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Sheets of an .xls as [name, rows] pairs, read by xlrd.
+QJsonArray xlsSheets(const QString &file)
+{
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, json, xlrd\n"
+                                  "b = xlrd.open_workbook(sys.argv[1])\n"
+                                  "print(json.dumps([[s.name, [[c.value for c in s.row(r)] for r in range(s.nrows)]]"
+                                  " for s in b.sheets()]))\n",
+                                  file});
+    py.waitForFinished(60000);
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+}
+} // namespace
+
+// Sheets, PDF title and parts carry the views' captions and the day, the mail is Russian: the
+// subject in RFC 2047 words, the text in UTF-8.
+void TestBatchTool::mailReportIsInRussianWithCaptions()
+{
+    QTemporaryDir into;
+    const QString raw = mailPack("05.06.2006", into.path());
+    QVERIFY2(raw.contains("\nSubject: =?UTF-8?B?"), qPrintable(raw.left(2000))); // the mailbox keeps LF only
+    QCOMPARE(readText(into.filePath("subject.txt")), QString("Утренний отчет за 05.06.2006"));
+    const QString body = readText(into.filePath("body.txt"));
+    for (const char *caption : {"Остатки на начало дня", "Движение за день", "Утверждение заявок"})
+        QVERIFY2(body.contains(QString::fromUtf8(caption)), qPrintable(body));
+
+    const QJsonArray sheets = xlsSheets(into.filePath("quillary-2006-06-05.xls"));
+    QStringList names;
+    for (const QJsonValue &sheet : sheets)
+        names << sheet.toArray().at(0).toString();
+    // Excel's 31 characters keep the day whole: the caption gives way at a word end.
+    QCOMPARE(names, (QStringList{"Остатки на начало 05.06.2006", "Движение за день 05.06.2006",
+                                 "Утверждение заявок 05.06.2006"}));
+
+    const QString pdf = into.filePath("quillary-2006-06-05.pdf");
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(meta.contains(QRegularExpression("^Title: +Остатки на начало дня 05\\.06\\.2006$",
+                                              QRegularExpression::MultilineOption)),
+             qPrintable(meta));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *title : {"Остатки на начало дня за 05.06.2006", "Движение за день за 05.06.2006",
+                              "Утверждение заявок за 05.06.2006"})
+        QVERIFY2(printed.contains(QString::fromUtf8(title)), title);
+    QVERIFY(!printed.contains("DBGridEh") && !meta.contains("DBGridEh") && !names.join(' ').contains("DBGridEh"));
+}
+
+// The approval share as the attached sheet holds it: three allowed and one forbidden payment give
+// 3, 1 and 75 %; only forbidden payments give 0, 2 and 0 %. Other branches have no payments that day.
+void TestBatchTool::mailReportApprovedShareReadsBack()
+{
+    const QStringList plants = rows("select SENDPREFIX, PLANT_NAME from plantlist order by SENDPREFIX limit 2");
+    QCOMPARE(plants.size(), 2);
+    const QString mixed = plants[0].section('|', 0, 0), forbidden = plants[1].section('|', 0, 0);
+    QStringList sql{"delete from daydata where PAY_DATA = '2011-03-15'"};
+    const auto payment = [](const QString &prefix, int npp, int flags) {
+        return QString("insert into daydata (PlantPrefix, PAY_DATA, NPP, KOMU, SUBJECT, PAY_SUM, Flags) values (%1, "
+                       "'2011-03-15', %2, 'ООО Тест', 'оплата', 100, %3)")
+            .arg(SqlQuote(prefix))
+            .arg(npp)
+            .arg(flags);
+    };
+    sql << payment(mixed, 1, 0) << payment(mixed, 2, 1) << payment(mixed, 3, 0) << payment(mixed, 4, 0)
+        << payment(forbidden, 1, 1) << payment(forbidden, 2, 1);
+    TestDb::exec(m_db, sql);
+
+    QTemporaryDir into;
+    const QString raw = mailPack("15.03.2011", into.path());
+    QVERIFY2(raw.contains("Subject:"), qPrintable(raw));
+    const QJsonArray sheets = xlsSheets(into.filePath("quillary-2011-03-15.xls"));
+    QCOMPARE(sheets.size(), 3);
+    const QJsonArray share = sheets.at(2).toArray().at(1).toArray();
+    QStringList cells;
+    for (const QJsonValue &row : share) {
+        QStringList line;
+        for (const QJsonValue &cell : row.toArray())
+            line << (cell.isDouble() ? QString::number(cell.toDouble()) : cell.toString());
+        cells << line.join('|');
+    }
+    const QStringList branches = cells.filter(QRegularExpression("^(" + mixed + "|" + forbidden + ")\\|"));
+    QCOMPARE(branches, (QStringList{mixed + '|' + plants[0].section('|', 1) + "|3|1|75",
+                                    forbidden + '|' + plants[1].section('|', 1) + "|0|2|0"}));
+    QCOMPARE(cells.filter(QRegularExpression("\\|\\d+\\|\\d+\\|\\d+$")).size(), 2); // no other branch
+}
+
+namespace {
+// A self-made certificate for 127.0.0.2, made at test time; it is its own CA.
+bool makeCertificate(const QString &dir)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                              "-addext", "subjectAltName=IP:127.0.0.2,DNS:localhost", "-keyout",
+                              QDir(dir).filePath("key.pem"), "-out", QDir(dir).filePath("cert.pem")});
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+void writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.close();
+    QVERIFY(f.setPermissions(permissions));
+}
+} // namespace
+
+void TestBatchTool::mailReportUsesItsOwnServer_data()
+{
+    QTest::addColumn<QString>("mode");     // the server: plain, starttls, smtps
+    QTest::addColumn<QString>("settings"); // keys of section main besides host and port
+    QTest::addColumn<QString>("password"); // QUILLARY_SMTP_PASSWORD; empty: unset
+    QTest::addColumn<int>("fileMode");     // the password file's permissions (octal); 0: none
+    QTest::addColumn<QString>("error");    // empty: the mail arrives
+
+    const QString login = "ReportSmtpUser=reporter\r\nReportSmtpCaFile=tls/cert.pem\r\n";
+    QTest::newRow("plain, on its own host") << "plain" << "" << "" << 0 << "";
+    QTest::newRow("STARTTLS, login from the environment")
+        << "starttls" << "ReportSmtpSecurity=starttls\r\n" + login << "Секрет-42" << 0 << "";
+    QTest::newRow("SMTPS, login from an owner-only file")
+        << "smtps" << "ReportSmtpSecurity=tls\r\nReportSmtpPasswordFile=tls/smtp.pw\r\n" + login << "" << 0600 << "";
+    QTest::newRow("certificate not trusted")
+        << "starttls" << "ReportSmtpSecurity=starttls\r\nReportSmtpUser=reporter\r\n" << "Секрет-42" << 0
+        << "Не удалось отправить письмо";
+    QTest::newRow("wrong password") << "starttls" << "ReportSmtpSecurity=starttls\r\n" + login << "Секрет-43" << 0
+                                    << "Не удалось отправить письмо";
+    QTest::newRow("login refused without encryption")
+        << "plain" << "ReportSmtpUser=reporter\r\n" << "Секрет-42" << 0 << "без шифрования";
+    QTest::newRow("password file others can read")
+        << "smtps" << "ReportSmtpSecurity=tls\r\nReportSmtpPasswordFile=tls/smtp.pw\r\n" + login << "" << 0644
+        << "доступен другим";
+    QTest::newRow("unknown security") << "plain" << "ReportSmtpSecurity=ssl3\r\n" << "" << 0 << "ReportSmtpSecurity";
+}
+
+// The pack goes to ReportSmtpHost:ReportSmtpPort (the database and the other sink are elsewhere),
+// with STARTTLS or SMTPS and a login when asked; the certificate is checked against
+// ReportSmtpCaFile; the password never shows in the output or the event log.
+void TestBatchTool::mailReportUsesItsOwnServer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, settings);
+    QFETCH(QString, password);
+    QFETCH(int, fileMode);
+    QFETCH(QString, error);
+    const QString good = "Секрет-42";
+    const QString tls = QDir(m_work.path()).filePath("tls");
+    QVERIFY(QDir().mkpath(tls));
+    if (!QFile::exists(QDir(tls).filePath("cert.pem")))
+        QVERIFY(makeCertificate(tls));
+    writeFile(QDir(tls).filePath("server.pw"), good.toUtf8(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(QDir(tls).filePath("smtp.pw"));
+    if (fileMode) {
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (fileMode & 044)
+            permissions |= QFile::ReadGroup | QFile::ReadOther;
+        writeFile(QDir(tls).filePath("smtp.pw"), good.toUtf8() + "\n", permissions);
+    }
+
+    QTemporaryDir maildir;
+    QProcess sink;
+    QStringList args{QStringLiteral(QUILLARY_SMTP_SINK), "--host", "127.0.0.2", "--maildir", maildir.path(), "--mode",
+                     mode, "--cert", QDir(tls).filePath("cert.pem"), "--key", QDir(tls).filePath("key.pem")};
+    if (mode != "plain")
+        args << "--user" << "reporter" << "--password-file" << QDir(tls).filePath("server.pw");
+    sink.start("/usr/bin/python3", args);
+    const auto stop = qScopeGuard([&] {
+        sink.closeWriteChannel();
+        if (!sink.waitForFinished(10000))
+            sink.kill();
+        sink.waitForFinished(10000);
+    });
+    QString ready;
+    while (!ready.contains('\n') && sink.waitForReadyRead(60000))
+        ready += QString::fromLatin1(sink.readAllStandardOutput());
+    QVERIFY2(ready.startsWith("ready "), qPrintable(ready + sink.readAllStandardError()));
+    const int port = ready.section(' ', 1).trimmed().toInt();
+
+    writeIni(TestMailbox::port(), QString("ReportSmtpHost=127.0.0.2\r\nReportSmtpPort=%1\r\n").arg(port) + settings);
+    const auto restore = qScopeGuard([this] { writeIni(TestMailbox::port()); });
+    const QString to = "own-" + QUuid::createUuid().toString(QUuid::Id128) + "@example.com";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", viewer());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    env.remove("QUILLARY_SMTP_PASSWORD");
+    if (!password.isEmpty())
+        env.insert("QUILLARY_SMTP_PASSWORD", password);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"mail-report", "--to", to, "--day", "05.06.2006"});
+    QVERIFY(p.waitForFinished(240000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+
+    const int arrived = TestMailbox::messagesContaining(maildir.path(), to).size();
+    QCOMPARE(TestMailbox::messagesContaining(TestMailbox::directory(), to).size(), 0);
+    if (error.isEmpty()) {
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QCOMPARE(arrived, 1);
+    } else {
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.count('\n') == 1 && err.contains(error), qPrintable(err));
+        QCOMPARE(arrived, 0);
+    }
+    for (const QString &secret : {good, QString("Секрет-43")}) {
+        QVERIFY(!out.contains(secret) && !err.contains(secret));
+        QCOMPARE(count("select count(*) from WorkLog where Message like " + SqlQuote("%" + secret + "%")), 0);
+    }
 }
 
 void TestBatchTool::linksNoWidgets()

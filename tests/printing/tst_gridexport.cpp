@@ -223,6 +223,8 @@ private slots:
     void controlCharactersMarked();
     void sheetsOnePerGrid_data();
     void sheetsOnePerGrid();
+    void sheetNameKeepsTheTail_data();
+    void sheetNameKeepsTheTail();
     void largeXlsSplitsAndReadsBack();
     void cancelKeepsOlderFile_data();
     void cancelKeepsOlderFile();
@@ -641,6 +643,34 @@ void TestGridExport::sheetsOnePerGrid()
     QCOMPARE(rows.size(), 2 + 3 + 1);
     QCOMPARE(rows[4].toArray()[1].toString(), QString("Строка №3 — платеж"));
     QCOMPARE(rows[4].toArray()[4].toString(), QString("D:2026-01-03"));
+}
+
+void TestGridExport::sheetNameKeepsTheTail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("fits") << "Движение за день" << "05.06.2006" << "Движение за день 05.06.2006";
+    QTest::newRow("one character too long: cut at a word end")
+        << "Остатки на начало дня" << "05.06.2006" << "Остатки на начало 05.06.2006";
+    QTest::newRow("one long word") << "Расшифровкадоходовирасходов" << "05.06.2006" << "Расшифровкадоходовир 05.06.2006";
+    QTest::newRow("characters Excel refuses") << "Доходы/расходы [план]: итог?" << "01.06.2006"
+                                              << "Доходы_расходы 01.06.2006";
+    QTest::newRow("tail with slashes") << "Остатки" << "05/06/2006" << "Остатки 05_06_2006";
+    QTest::newRow("no tail") << "Утверждение заявок по всем филиалам компании" << ""
+                             << "Утверждение заявок по всем";
+}
+
+// A sheet named after a caption and a day keeps the day whole within Excel's 31 characters.
+void TestGridExport::sheetNameKeepsTheTail()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tail);
+    QFETCH(QString, name);
+    const QString made = GridWriters::sheetName(text, tail);
+    QCOMPARE(made, name);
+    QVERIFY(made.size() <= 31);
+    QCOMPARE(GridWriters::uniqueSheetNames({made}), QStringList{made});
 }
 
 void TestGridExport::largeXlsSplitsAndReadsBack()

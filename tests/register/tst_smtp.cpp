@@ -6,6 +6,8 @@
 #include "TestMailbox.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -20,6 +22,8 @@ private slots:
     void renderedHeaders();
     void headerValuesCannotAddHeaders_data();
     void headerValuesCannotAddHeaders();
+    void otherTextTravelsEncoded_data();
+    void otherTextTravelsEncoded();
     void sendsOneMailToEveryRecipient();
     void serverDownThrows();
     void badHostThrows();
@@ -114,6 +118,63 @@ void TestSmtp::headerValuesCannotAddHeaders()
         QVERIFY(!rcpt.contains('\r') && !rcpt.contains('\n'));
         QVERIFY(!rcpt.contains('<') && !rcpt.contains('>'));
     }
+}
+
+void TestSmtp::otherTextTravelsEncoded_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("short") << QString("Утренний отчет за 05.06.2006") << QString("Остатки на начало дня.");
+    QTest::newRow("long, mixed") << QString("Quillary: утренний отчет за 05.06.2006 (остатки, движение, утверждение) ")
+                                        .repeated(3)
+                                 << QString("Строка 1\nСтрока 2\r\nLine 3\r");
+    QTest::newRow("pairs are never split") << QString("Отчет 😀").repeated(12) << QString("😀");
+}
+
+// A subject in other letters arrives as RFC 2047 encoded words, each of whole characters, on
+// folded lines a server takes; the body in UTF-8 as base64. ASCII text stays as it was (above).
+void TestSmtp::otherTextTravelsEncoded()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    MailMessage m = sample();
+    m.subject = subject;
+    m.body = body;
+    const QByteArray mail = m.render(QDateTime(QDate(2006, 6, 5), QTime(10, 0)), "db.example");
+    const qsizetype end = mail.indexOf("\r\n\r\n");
+    const QList<QByteArray> head = mail.left(end).split('\n');
+    QByteArray subjectValue;
+    bool inSubject = false;
+    for (const QByteArray &raw : head) {
+        const QByteArray line = raw.chopped(1); // the CR
+        QVERIFY2(line.size() <= 76, line.constData());
+        for (const char c : line)
+            QVERIFY(uchar(c) >= 32 && uchar(c) < 127);
+        if (line.startsWith("Subject: ")) {
+            inSubject = true;
+            subjectValue = line.mid(9);
+        } else if (inSubject && line.startsWith(' ')) {
+            subjectValue += line; // a folded line
+        } else {
+            inSubject = false;
+        }
+    }
+    QString decoded;
+    static const QRegularExpression word("^=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]+)\\?=$");
+    for (const QByteArray &part : subjectValue.split(' ')) {
+        const QRegularExpressionMatch match = word.match(QString::fromLatin1(part));
+        QVERIFY2(match.hasMatch() && part.size() <= 75, part.constData());
+        const QByteArray bytes = QByteArray::fromBase64(match.captured(1).toLatin1());
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        QVERIFY2(!utf8.hasError() && !text.contains(QChar::ReplacementCharacter), part.constData());
+        decoded += text;
+    }
+    QCOMPARE(decoded, subject);
+    QVERIFY(mail.contains("\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n"));
+    QString expected = body;
+    expected.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(mail.mid(end + 4).replace("\r\n", ""))), expected);
 }
 
 // One mail reaches the server with both recipients in its envelope.
