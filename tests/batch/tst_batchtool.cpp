@@ -415,5 +415,33 @@ void TestBatchTool::linksNoWidgets()
     QVERIFY(!libs.contains("libQt6Charts"));
 }
 
+void TestBatchTool::configurationIsLeftAsItWas()
+{
+    const QString path = QDir(m_work.path()).filePath("Quillary.INI");
+    QFile ini(path);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const Run r = run({"budmonth", "--year", "2006", "--month", "3", "--branch", "AL"}, svc());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), before);
+    ini.close();
+
+    // A folder without a configuration gets none.
+    QTemporaryDir empty;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", svc());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(empty.path());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"budmonth", "--year", "2006", "--month", "3"});
+    QVERIFY(p.waitForFinished(240000));
+    QCOMPARE(p.exitCode(), 3);
+    QCOMPARE(QDir(empty.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
 QTEST_GUILESS_MAIN(TestBatchTool)
 #include "tst_batchtool.moc"
