@@ -14,10 +14,14 @@ QString ExportCommand::usage() const
         QStringLiteral("    Сохранить вид программы в файл; формат по расширению: .htm .txt .rtf .xls .xlsx .csv .pdf."),
         QStringLiteral("    Виды (за день - --day, за период - --from/--to или --day):"),
     };
-    for (const BatchViews::Info &v : BatchViews::all())
-        lines << QStringLiteral("      %1 - %2 (%3)")
-                     .arg(v.id.leftJustified(17), v.caption,
-                          v.period == BatchViews::Period::Day ? QStringLiteral("день") : QStringLiteral("период"));
+    for (const BatchViews::Info &v : BatchViews::all()) {
+        QString how = v.period == BatchViews::Period::Day ? QStringLiteral("день") : QStringLiteral("период");
+        if (v.branch == BatchViews::Branch::Optional)
+            how += QStringLiteral(", --branch");
+        else if (v.branch == BatchViews::Branch::Required)
+            how += QStringLiteral(", нужен --branch");
+        lines << QStringLiteral("      %1 - %2 (%3)").arg(v.id.leftJustified(17), v.caption, how);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -47,8 +51,12 @@ bool ExportCommand::parse(const BatchArgs &args, QString *error)
         *error = QStringLiteral("Неизвестный формат файла: \"%1\" (.htm .txt .rtf .xls .xlsx .csv .pdf).").arg(outFile);
         return false;
     }
-    if (view->needsBranch && params.branch.isEmpty()) {
+    if (view->branch == BatchViews::Branch::Required && params.branch.isEmpty()) {
         *error = QStringLiteral("Для вида %1 нужен параметр --branch.").arg(view->id);
+        return false;
+    }
+    if (view->branch == BatchViews::Branch::None && args.has(QStringLiteral("branch"))) {
+        *error = QStringLiteral("Вид %1 показывает все филиалы: параметр --branch для него не задается.").arg(view->id);
         return false;
     }
     if (view->period == BatchViews::Period::Day) {

@@ -69,6 +69,12 @@ void TestBatchArgs::commands_data()
     QTest::newRow("export bad format") << QStringList{"export", "budget", "--day", "05.06.2006", "--out", "m.doc"} << false << "формат";
     QTest::newRow("export bad day") << QStringList{"export", "start-balances", "--day", "2006-13-01", "--out", "m.pdf"} << false << "2006-13-01";
     QTest::newRow("export customers need branch") << QStringList{"export", "sales-customers", "--day", "05.06.2006", "--out", "m.htm"} << false << "--branch";
+    for (const char *view : {"start-balances", "day-movement", "sales-summary", "sales-per-day"})
+        QTest::addRow("export %s refuses a branch", view)
+            << QStringList{"export", view, "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << false << "--branch";
+    for (const char *view : {"bank-lines", "balance-change", "day-details", "event-log"})
+        QTest::addRow("export %s with a branch", view)
+            << QStringList{"export", view, "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << true << "";
     QTest::newRow("mail") << QStringList{"mail-report", "--to", "a@x.example", "--day", "05.06.2006"} << true << "";
     QTest::newRow("mail no address") << QStringList{"mail-report", "--day", "05.06.2006"} << false << "--to";
     QTest::newRow("mail bad address") << QStringList{"mail-report", "--to", "a@x.example>", "--day", "05.06.2006"} << false << "a@x.example>";

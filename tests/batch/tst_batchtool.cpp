@@ -169,6 +169,9 @@ void TestBatchTool::failuresAreOneLineAndChangeNothing_data()
     QTest::newRow("no command") << QStringList{} << svc() << LoginFixture::password() << 2 << "Не указана команда" << false;
     QTest::newRow("unknown branch") << QStringList{"budmonth", "--year", "2006", "--month", "5", "--branch", "ZZ"} << svc()
                                     << LoginFixture::password() << 2 << "Неизвестный код филиала: \"ZZ\"" << true;
+    QTest::newRow("branch on a view of every branch")
+        << QStringList{"export", "start-balances", "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << svc()
+        << LoginFixture::password() << 2 << "--branch" << false;
     QTest::newRow("calendar without the right") << month << viewer() << LoginFixture::password() << 4
                                                 << "Доступ к этой информации для Вашей учетной записи запрещен." << true;
     QTest::newRow("budget export without the right")

@@ -25,6 +25,8 @@ private slots:
     void cleanupTestCase();
     void viewsLoadWithTheirColumns_data();
     void viewsLoadWithTheirColumns();
+    void branchNarrowsTheView_data();
+    void branchNarrowsTheView();
     void sessionHasTheLoginsRightsAndBranches();
     void wrongPasswordThrows();
 
@@ -134,6 +136,47 @@ void TestBatchViews::viewsLoadWithTheirColumns()
         for (int c = 0; c < source.columnCount(); ++c)
             anyText = anyText || !source.text(0, c).trimmed().isEmpty();
         QVERIFY(anyText);
+    }
+}
+
+void TestBatchViews::branchNarrowsTheView_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("field"); // holds the branch's OKPO in every row
+    QTest::addColumn<QString>("okpoSql"); // the OKPO of a row's account
+    QTest::newRow("bank-lines") << "bank-lines" << "AccountOKPO" << "";
+    QTest::newRow("balance-change") << "balance-change" << "AccountNum"
+                                    << "select AccountOKPO from AccountList where AccountNum = %1";
+}
+
+// A branch given to a view with a branch choice narrows it as the window's choice does: every row
+// belongs to the branch, and there are fewer rows than for all branches.
+void TestBatchViews::branchNarrowsTheView()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, field);
+    QFETCH(QString, okpoSql);
+    const BatchViews::Info *info = BatchViews::find(view);
+    QVERIFY(info);
+    BatchViews::Params params;
+    params.day = QDate(2006, 6, 5);
+    params.from = QDate(2006, 6, 1);
+    params.to = QDate(2006, 6, 30);
+    const BatchViews::Loaded all = BatchViews::load(*info, *m_session, params);
+    const int allRows = all.grids.first().dataSet->rowCount();
+    params.branch = "AL";
+    params.branchIndex = m_session->branchIndex(params.branch);
+    const QString okpo = m_session->session().PlantOkpoList.value(params.branchIndex);
+    QVERIFY(!okpo.isEmpty());
+    const BatchViews::Loaded one = BatchViews::load(*info, *m_session, params);
+    const DataSet &set = *one.grids.first().dataSet;
+    QVERIFY(set.rowCount() > 0);
+    QVERIFY2(set.rowCount() < allRows, qPrintable(QString("%1 of %2").arg(set.rowCount()).arg(allRows)));
+    for (int row = 0; row < set.rowCount(); ++row) {
+        QString value = set.value(row, field).toString();
+        if (!okpoSql.isEmpty())
+            value = m_session->connection().fetch(okpoSql.arg(value)).rows.value(0).value(0).toString();
+        QCOMPARE(value, okpo);
     }
 }
 
