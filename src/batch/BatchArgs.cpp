@@ -1,12 +1,24 @@
 #include "BatchArgs.h"
 
-bool BatchArgs::parse(const QStringList &arguments, QString *error)
+const QStringList &BatchArgs::flags()
+{
+    static const QStringList list;
+    return list;
+}
+
+const QStringList &BatchArgs::globalOptions()
+{
+    static const QStringList list = flags();
+    return list;
+}
+
+bool BatchArgs::parse(const QStringList &arguments, QString *error, const QStringList &listOptions)
 {
     m_help = false;
     m_command.clear();
     m_positionals.clear();
     m_options.clear();
-    QString current; // the option taking the following words
+    QString current; // the option taking the following word(s)
     for (const QString &arg : arguments) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             m_help = true;
@@ -15,21 +27,22 @@ bool BatchArgs::parse(const QStringList &arguments, QString *error)
         }
         if (arg.startsWith(QLatin1String("--"))) {
             QString name = arg.mid(2);
-            QString value;
             const int eq = name.indexOf(QLatin1Char('='));
-            const bool inlineValue = eq >= 0;
-            if (inlineValue) {
-                value = name.mid(eq + 1);
+            if (eq >= 0)
                 name = name.left(eq);
-            }
             if (name.isEmpty()) {
                 *error = QStringLiteral("Ошибка в аргументах: \"%1\".").arg(arg);
                 return false;
             }
             QStringList &list = m_options[name];
-            if (inlineValue) {
-                list.append(value);
-                current.clear();
+            current.clear();
+            if (flags().contains(name)) {
+                if (eq >= 0) {
+                    *error = QStringLiteral("Параметр --%1 не принимает значения.").arg(name);
+                    return false;
+                }
+            } else if (eq >= 0) {
+                list.append(arg.mid(2 + eq + 1));
             } else {
                 current = name;
             }
@@ -37,6 +50,8 @@ bool BatchArgs::parse(const QStringList &arguments, QString *error)
         }
         if (!current.isEmpty()) {
             m_options[current].append(arg);
+            if (!listOptions.contains(current))
+                current.clear();
             continue;
         }
         if (m_command.isEmpty())
@@ -51,7 +66,7 @@ QStringList BatchArgs::unknownOptions(const QStringList &allowed) const
 {
     QStringList out;
     for (auto it = m_options.cbegin(); it != m_options.cend(); ++it)
-        if (!allowed.contains(it.key()))
+        if (!allowed.contains(it.key()) && !globalOptions().contains(it.key()))
             out.append(QStringLiteral("--") + it.key());
     return out;
 }

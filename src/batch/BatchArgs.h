@@ -5,15 +5,20 @@
 #include <QString>
 #include <QStringList>
 
-// The command line split into the command, its positional words and its options ("--name value",
-// "--name=value", several values after one name, a name given again adds values). Each command
-// checks what it accepts; nothing here knows the commands.
+// The command line split into the command, its positional words and its options, in any order.
+// An option takes the word after it ("--name value") or its own ("--name=value"); a flag takes
+// none; a list option takes every word up to the next option; a name given again adds values.
+// Each command checks what it accepts; nothing here knows the commands.
 class BatchArgs
 {
 public:
     // Parses the arguments after the program name. False with a reason when an option has no
-    // name or a word stands where no command takes one.
-    bool parse(const QStringList &arguments, QString *error);
+    // name or a flag is given a value.
+    bool parse(const QStringList &arguments, QString *error, const QStringList &listOptions = {});
+
+    // Options of every command, handled by the tool: flags and options with a value.
+    static const QStringList &flags();
+    static const QStringList &globalOptions();
 
     bool help() const { return m_help; }
     QString command() const { return m_command; }
@@ -22,7 +27,7 @@ public:
     QStringList values(const QString &option) const { return m_options.value(option); }
     QStringList optionNames() const { return m_options.keys(); }
 
-    // The options outside `allowed`, as "--name".
+    // The options outside `allowed` and the global ones, as "--name".
     QStringList unknownOptions(const QStringList &allowed) const;
 
     // One value of `option`: false with a reason when it is missing (and required) or repeated.

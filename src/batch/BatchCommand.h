@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class BatchArgs;
 class BatchProgress;
@@ -18,6 +19,8 @@ public:
     virtual QString name() const = 0;
     // Lines of --help: the synopsis, then what it does.
     virtual QString usage() const = 0;
+    // Options taking every word up to the next option (several addresses after one --to).
+    virtual QStringList listOptions() const { return {}; }
     // False with a reason when the arguments do not fit the command.
     virtual bool parse(const BatchArgs &args, QString *error) = 0;
     virtual void run(BatchSession &session, BatchProgress &progress) = 0;

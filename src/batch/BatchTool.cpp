@@ -81,11 +81,20 @@ QString BatchTool::helpText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool BatchTool::parse(const QStringList &arguments, BatchArgs *args, QString *error) const
+{
+    if (!args->parse(arguments, error))
+        return false;
+    // The command found, its list options take all their words.
+    const BatchCommand *cmd = command(args->command());
+    return !cmd || cmd->listOptions().isEmpty() || args->parse(arguments, error, cmd->listOptions());
+}
+
 int BatchTool::exec(const QStringList &arguments, const QString &workingDirectory)
 {
     BatchArgs args;
     QString error;
-    if (!args.parse(arguments, &error)) {
+    if (!parse(arguments, &args, &error)) {
         printLine(stderr, oneLine(error));
         return BatchError::Usage;
     }

@@ -16,6 +16,8 @@ class TestBatchArgs : public QObject
     Q_OBJECT
 private slots:
     void splitsCommandOptionsAndValues();
+    void optionsInAnyOrder_data();
+    void optionsInAnyOrder();
     void commands_data();
     void commands();
     void budmonthValues();
@@ -33,12 +35,39 @@ void TestBatchArgs::splitsCommandOptionsAndValues()
     QCOMPARE(args.positionals(), QStringList{"budget"});
     QCOMPARE(args.values("from"), QStringList{"01.06.2006"});
     QCOMPARE(args.values("to"), QStringList{"30.06.2006"});
-    QVERIFY(args.parse({"mail-report", "--to", "a@x.example", "b@x.example", "--day", "05.06.2006", "--to", "c@x.example"}, &error));
+    // mail-report's --to takes every word up to the next option.
+    QVERIFY(BatchTool().parse({"mail-report", "--to", "a@x.example", "b@x.example", "--day", "05.06.2006", "--to", "c@x.example"},
+                              &args, &error));
     QCOMPARE(args.values("to"), (QStringList{"a@x.example", "b@x.example", "c@x.example"}));
+    QCOMPARE(args.positionals(), QStringList());
     QVERIFY(args.parse({"--help"}, &error));
     QVERIFY(args.help());
     QVERIFY(!args.parse({"budmonth", "--", "x"}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestBatchArgs::optionsInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("view last") << QStringList{"export", "--day", "05.06.2006", "--out", "x.pdf", "start-balances"};
+    QTest::newRow("view between") << QStringList{"export", "--day", "05.06.2006", "start-balances", "--out", "x.pdf"};
+    QTest::newRow("command last") << QStringList{"--out", "x.pdf", "--day=05.06.2006", "export", "start-balances"};
+    QTest::newRow("command between") << QStringList{"--day", "05.06.2006", "export", "--out", "x.pdf", "start-balances"};
+}
+
+void TestBatchArgs::optionsInAnyOrder()
+{
+    QFETCH(QStringList, args);
+    BatchArgs parsed;
+    QString error;
+    BatchTool tool;
+    QVERIFY(tool.parse(args, &parsed, &error));
+    QCOMPARE(parsed.command(), QString("export"));
+    ExportCommand command;
+    QVERIFY2(command.parse(parsed, &error), qPrintable(error));
+    QCOMPARE(command.view->id, QString("start-balances"));
+    QCOMPARE(command.params.day, QDate(2006, 6, 5));
+    QCOMPARE(command.outFile, QString("x.pdf"));
 }
 
 void TestBatchArgs::commands_data()
@@ -88,11 +117,14 @@ void TestBatchArgs::commands()
     QFETCH(QString, error);
     BatchArgs parsed;
     QString reason;
-    QVERIFY(parsed.parse(args, &reason));
     BatchTool tool;
-    BatchCommand *command = tool.command(parsed.command());
-    QVERIFY(command);
-    QCOMPARE(command->parse(parsed, &reason), ok);
+    bool accepted = tool.parse(args, &parsed, &reason);
+    if (accepted) {
+        BatchCommand *command = tool.command(parsed.command());
+        QVERIFY(command);
+        accepted = command->parse(parsed, &reason);
+    }
+    QCOMPARE(accepted, ok);
     if (!ok) {
         QVERIFY2(reason.contains(error), qPrintable(reason));
         QVERIFY(!reason.contains('\n'));
@@ -127,7 +159,8 @@ void TestBatchArgs::mailAddresses()
 {
     BatchArgs args;
     QString error;
-    QVERIFY(args.parse({"mail-report", "--to", "a@x.example,b@x.example", "c@пример.рф", "--day", "05.06.2006"}, &error));
+    QVERIFY(BatchTool().parse({"mail-report", "--to", "a@x.example,b@x.example", "c@пример.рф", "--day", "05.06.2006"},
+                              &args, &error));
     MailReportCommand command;
     QVERIFY2(command.parse(args, &error), qPrintable(error));
     QCOMPARE(command.addresses, (QStringList{"a@x.example", "b@x.example", "c@пример.рф"}));
