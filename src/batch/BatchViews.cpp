@@ -94,6 +94,7 @@ void balanceChange(BatchViews::Loaded &out, BatchSession &s, const BatchViews::P
 {
     auto *view = own(out, new BalansChangeView(&s.connection(), s.session()));
     view->BalansDate = p.day;
+    view->OrderByAccount = true;
     // The holder combo lists the holders by OKPO; the branch is the holder of its OKPO.
     if (p.branchIndex > 0) {
         const int holder = s.session().BalansHolderOkpoList.indexOf(branchOkpo(s, p));

@@ -33,6 +33,8 @@ private slots:
     void dynamicsEqualsTheWindowsComputation();
     void dynamicsNeedsLevelTen();
     void dynamicsTakesLongLoginsOrRefusesThem();
+    void writeErrorsAreOneRussianLine_data();
+    void writeErrorsAreOneRussianLine();
     void progressOnATerminal();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
@@ -314,6 +316,26 @@ void TestBatchTool::dynamicsTakesLongLoginsOrRefusesThem()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, "quillary-batch: " + BalanceDynamics::LoginTooLongText(15) + "\n");
     QCOMPARE(count("select count(*) from calctemp where UserName like " + SqlQuote("qt" + Tag + "_dyn%")), 0);
+}
+
+void TestBatchTool::writeErrorsAreOneRussianLine_data()
+{
+    QTest::addColumn<QString>("out"); // in the work folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no folder, csv") << "no-such-folder/m.csv" << "нет такого каталога";
+    QTest::newRow("no folder, pdf") << "no-such-folder/m.pdf" << "нет такого каталога";
+    QTest::newRow("a folder, xls") << "folder.xls" << "это каталог";
+}
+
+void TestBatchTool::writeErrorsAreOneRussianLine()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, reason);
+    QDir(m_work.path()).mkpath("folder.xls");
+    const QString file = QDir(m_work.path()).filePath(out);
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file}, viewer());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, "quillary-batch: Не удалось сохранить файл " + file + ": " + reason + ".\n");
 }
 
 void TestBatchTool::progressOnATerminal()

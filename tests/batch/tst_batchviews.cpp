@@ -27,6 +27,7 @@ private slots:
     void viewsLoadWithTheirColumns();
     void branchNarrowsTheView_data();
     void branchNarrowsTheView();
+    void balanceChangeHasAFixedOrder();
     void sessionHasTheLoginsRightsAndBranches();
     void wrongPasswordThrows();
 
@@ -177,6 +178,28 @@ void TestBatchViews::branchNarrowsTheView()
         if (!okpoSql.isEmpty())
             value = m_session->connection().fetch(okpoSql.arg(value)).rows.value(0).value(0).toString();
         QCOMPARE(value, okpo);
+    }
+}
+
+// Rows of one holder (or of accounts without one) come in account order, so two runs write the
+// same file: the statement orders by a unique key last.
+void TestBatchViews::balanceChangeHasAFixedOrder()
+{
+    const BatchViews::Info *info = BatchViews::find("balance-change");
+    BatchViews::Params params;
+    params.day = QDate(2006, 6, 5);
+    const BatchViews::Loaded loaded = BatchViews::load(*info, *m_session, params);
+    const DataSet &set = *loaded.grids.first().dataSet;
+    QVERIFY(set.rowCount() > 1);
+    QVERIFY2(set.commandText().trimmed().endsWith("order by AccountList.AccountHolder, BankBalans.AccountNum"),
+             qPrintable(set.commandText()));
+    for (int row = 1; row < set.rowCount(); ++row) {
+        const QString holder = set.value(row, "AccountHolder").toString();
+        const QString before = set.value(row - 1, "AccountHolder").toString();
+        QVERIFY(before <= holder || before.compare(holder, Qt::CaseInsensitive) <= 0);
+        if (holder == before)
+            QVERIFY(set.value(row - 1, "AccountNum").toString().rightJustified(20, '0')
+                    < set.value(row, "AccountNum").toString().rightJustified(20, '0'));
     }
 }
 
