@@ -49,6 +49,9 @@ public:
     // A service login (the batch tool) leaves the local configuration as it is: its name must not
     // be proposed in people's login dialog.
     void setRemembersUserName(bool remember) { m_remembersUserName = remember; }
+    // Why the last connect failed: the driver's native code (0 when none) and text.
+    int connectErrorCode() const { return m_connectErrorCode; }
+    QString connectErrorText() const { return m_connectErrorText; }
 
     // Opens the branch data set (FillBranchLists then walks it).
     void openPlantList();
@@ -85,4 +88,6 @@ private:
     QString m_localIniPath;
     WorkstationClock &m_clock;
     bool m_remembersUserName = true;
+    int m_connectErrorCode = 0;
+    QString m_connectErrorText;
 };

@@ -35,6 +35,8 @@ private slots:
     void dynamicsTakesLongLoginsOrRefusesThem();
     void writeErrorsAreOneRussianLine_data();
     void writeErrorsAreOneRussianLine();
+    void connectionFailuresSayWhy_data();
+    void connectionFailuresSayWhy();
     void progressOnATerminal();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
@@ -49,7 +51,8 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password());
+    Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password(),
+            const QString &workDir = QString());
     void writeIni(int smtpPort);
     QStringList rows(const QString &sql);
     int count(const QString &sql) { return rows(sql).value(0).toInt(); }
@@ -107,7 +110,8 @@ void TestBatchTool::writeIni(int smtpPort)
                   .toUtf8());
 }
 
-TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password)
+TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password,
+                                      const QString &workDir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,7 +120,7 @@ TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &us
     env.insert("QUILLARY_USER", user);
     env.insert("QUILLARY_PASSWORD", password);
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_work.path());
+    p.setWorkingDirectory(workDir.isEmpty() ? m_work.path() : workDir);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(QUILLARY_BATCH_BINARY), args);
     Run r;
@@ -160,8 +164,8 @@ void TestBatchTool::failuresAreOneLineAndChangeNothing_data()
     QTest::addColumn<bool>("loggedIn"); // the login's records are written, as by the window
 
     const QStringList month{"budmonth", "--year", "2006", "--month", "5"};
-    QTest::newRow("wrong password") << month << svc() << "wrong" << 3 << "Не могу подключиться к SQL-серверу." << false;
-    QTest::newRow("unknown login") << month << "qtbt_nobody" << "x" << 3 << "Не могу подключиться к SQL-серверу." << false;
+    QTest::newRow("wrong password") << month << svc() << "wrong" << 3 << "неверное имя пользователя или пароль" << false;
+    QTest::newRow("unknown login") << month << "qtbt_nobody" << "x" << 3 << "неверное имя пользователя или пароль" << false;
     QTest::newRow("bad date") << QStringList{"export", "day-movement", "--day", "31.06.2006", "--out", "m.csv"} << svc()
                               << LoginFixture::password() << 2 << "Неверная дата в параметре --day: \"31.06.2006\"" << false;
     QTest::newRow("unknown view") << QStringList{"export", "balances", "--day", "05.06.2006", "--out", "m.csv"} << svc()
@@ -336,6 +340,54 @@ void TestBatchTool::writeErrorsAreOneRussianLine()
     const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file}, viewer());
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, "quillary-batch: Не удалось сохранить файл " + file + ": " + reason + ".\n");
+}
+
+void TestBatchTool::connectionFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("ini");      // "%host", "%port", "%db" filled in; "-" none; "/" a folder
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message"); // %host and %port filled in
+
+    const QString good = "[MySQL]\nCompName=%host\nPort=%port\nDatabase=%db\n";
+    QTest::newRow("wrong password") << good << "wrong"
+                                    << "Не могу подключиться к SQL-серверу %host:%port: неверное имя пользователя или пароль.";
+    QTest::newRow("unknown host") << "[MySQL]\nCompName=no-such-host.invalid\nPort=%port\n" << QString(LoginFixture::password())
+                                  << "Не могу подключиться к SQL-серверу no-such-host.invalid:%port: имя сервера "
+                                     "\"no-such-host.invalid\" не найдено (ошибка разрешения имени).";
+    QTest::newRow("refused") << QString("[MySQL]\nCompName=127.0.0.1\nPort=%1\n").arg(TestMailbox::closedPort())
+                             << QString(LoginFixture::password())
+                             << QString("Не могу подключиться к SQL-серверу 127.0.0.1:%1: сервер отказал в соединении "
+                                        "(на этом порту никто не ждет подключений).")
+                                    .arg(TestMailbox::closedPort());
+    QTest::newRow("no ini") << "-" << QString(LoginFixture::password()) << "Нет файла настроек %dir/Quillary.INI.";
+    QTest::newRow("unreadable ini") << "/" << QString(LoginFixture::password())
+                                    << "Не могу прочитать файл настроек %dir/Quillary.INI: это каталог.";
+}
+
+// Each cause of a failed connection has its own line, with the server tried; the exit code is 3.
+void TestBatchTool::connectionFailuresSayWhy()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Quillary.INI");
+    if (ini == "/") {
+        QVERIFY(QDir(dir.path()).mkdir("Quillary.INI"));
+    } else if (ini != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString(ini)
+                       .replace("%host", TestDb::host())
+                       .replace("%port", QString::number(TestDb::port()))
+                       .replace("%db", m_db)
+                       .toUtf8());
+    }
+    message.replace("%host", TestDb::host()).replace("%port", QString::number(TestDb::port())).replace("%dir", dir.path());
+    const Run r = run({"budmonth", "--year", "2006", "--month", "5"}, svc(), password, dir.path());
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, "quillary-batch: " + message + "\n");
+    QCOMPARE(r.out, QString());
 }
 
 void TestBatchTool::progressOnATerminal()

@@ -224,7 +224,9 @@ void TestBatchViews::wrongPasswordThrows()
         QFAIL("logged in");
     } catch (const BatchError &e) {
         QCOMPARE(e.code(), BatchError::Login);
-        QCOMPARE(e.message(), QString("Не могу подключиться к SQL-серверу."));
+        QCOMPARE(e.message(), QString("Не могу подключиться к SQL-серверу %1:%2: неверное имя пользователя или пароль.")
+                                  .arg(TestDb::host())
+                                  .arg(TestDb::port()));
     }
 }
 
