@@ -2,12 +2,31 @@
 
 #include "BatchError.h"
 
+#include "shell/LoginService.h"
+
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// The terminal's settings while the password is typed: a signal that ends the tool then must give
+// the echo back first (a shell such as /bin/sh does not restore it).
+termios g_saved {};
+volatile sig_atomic_t g_hidden = 0;
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restoreAndEnd(int signal)
+{
+    if (g_hidden)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+    (void)!::write(STDERR_FILENO, "\n", 1);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 bool haveTerminal()
 {
@@ -16,11 +35,17 @@ bool haveTerminal()
 
 QString readLine(bool echo)
 {
-    termios saved {};
-    const bool hide = !echo && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    const bool hide = !echo && ::tcgetattr(STDIN_FILENO, &g_saved) == 0;
+    struct sigaction previous[std::size(EndingSignals)] {};
     if (hide) {
-        termios quiet = saved;
+        struct sigaction action {};
+        action.sa_handler = restoreAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &action, &previous[i]);
+        termios quiet = g_saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
+        g_hidden = 1;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     std::string line;
@@ -28,7 +53,10 @@ QString readLine(bool echo)
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')
         line.push_back(char(c));
     if (hide) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+        g_hidden = 0;
+        for (size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &previous[i], nullptr);
         std::fputs("\n", stderr);
     }
     QString text = QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
@@ -53,6 +81,9 @@ BatchCredentials BatchCredentials::obtain(const QString &defaultUser)
         if (c.userName.isEmpty())
             c.userName = defaultUser;
     }
+    // The login dialog's rule: a name with NUL would be cut short on its way to the server.
+    if (!LoginService::acceptableUserName(c.userName))
+        throw BatchError(BatchError::Login, LoginService::badUserNameText());
     if (c.userName.isEmpty())
         throw BatchError(BatchError::Login, QStringLiteral("Не указано имя пользователя (QUILLARY_USER)."));
     if (qEnvironmentVariableIsSet("QUILLARY_PASSWORD")) {

@@ -92,6 +92,14 @@ bool BatchTool::parse(const QStringList &arguments, BatchArgs *args, QString *er
 
 int BatchTool::exec(const QStringList &arguments, const QString &workingDirectory)
 {
+    for (const QString &argument : arguments) {
+        if (argument.contains(QChar(0))) {
+            printLine(stderr, oneLine(QStringLiteral("Аргумент \"%1\" содержит байты, недопустимые в кодировке файловой "
+                                                     "системы (UTF-8): такое имя записать нельзя.")
+                                          .arg(QString(argument).replace(QChar(0), QChar::ReplacementCharacter))));
+            return BatchError::Usage;
+        }
+    }
     BatchArgs args;
     QString error;
     if (!parse(arguments, &args, &error)) {

@@ -70,6 +70,10 @@ public:
     // The log record of the login.
     void logLogin();
 
+    // A typed login name the server can take (no NUL, which would cut it short), and the refusal.
+    static bool acceptableUserName(const QString &name) { return !name.contains(QChar(0)); }
+    static QString badUserNameText() { return QStringLiteral("Имя пользователя содержит недопустимый символ."); }
+
     // The texts of the records and messages.
     static QString connectFailedText() { return QStringLiteral("Не могу подключиться к SQL-серверу."); }
     static QString accessFailedText() { return QStringLiteral("Не могу определить уровень доступа."); }

@@ -12,6 +12,8 @@
 #include "../shell/LoginFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -38,6 +40,9 @@ private slots:
     void connectionFailuresSayWhy_data();
     void connectionFailuresSayWhy();
     void progressOnATerminal();
+    void promptOnATerminal_data();
+    void promptOnATerminal();
+    void undecodableOutNameIsRefused();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
     void mailReportArrivesWithBothFiles();
@@ -54,6 +59,7 @@ private:
     Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password(),
             const QString &workDir = QString());
     void writeIni(int smtpPort);
+    QString onTerminal(const QString &command, const QByteArray &typed);
     QStringList rows(const QString &sql);
     int count(const QString &sql) { return rows(sql).value(0).toInt(); }
 
@@ -407,6 +413,78 @@ void TestBatchTool::progressOnATerminal()
     QVERIFY2(shown.contains("Расчет платежного календаря..."), qPrintable(shown));
     QVERIFY(!shown.contains(QString::fromLatin1(LoginFixture::password())));
     QVERIFY(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 4 and PlantPrefix = 'KD'") > 10);
+}
+
+// Runs a /bin/sh command line under script(1): the tool gets a terminal, and `typed` is typed
+// once the password or name prompt shows. Returns what the terminal showed.
+QString TestBatchTool::onTerminal(const QString &command, const QByteArray &typed)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QUILLARY_USER");
+    env.remove("QUILLARY_PASSWORD");
+    env.insert("SHELL", "/bin/sh");
+    env.insert("QUILLARY_BATCH", QStringLiteral(QUILLARY_BATCH_BINARY));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.start("script", {"-qec", command, "/dev/null"});
+    QByteArray shown;
+    QElapsedTimer clock;
+    clock.start();
+    while (!shown.contains(": ") && clock.elapsed() < 60000 && p.waitForReadyRead(1000))
+        shown += p.readAllStandardOutput();
+    p.write(typed);
+    p.waitForBytesWritten(5000);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    shown += p.readAllStandardOutput();
+    return QString::fromUtf8(shown);
+}
+
+void TestBatchTool::promptOnATerminal_data()
+{
+    QTest::addColumn<QString>("user");   // exported before the tool runs; empty: asked
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("shown");  // on the terminal after the tool ended
+
+    // Ctrl-C at the hidden password: the terminal echoes again (sh does not restore it).
+    QTest::newRow("interrupted password") << svc() << QByteArray("\x03") << "exit=130";
+    QTest::newRow("login with NUL") << QString() << QByteArray("qtbx\0_svc\n")
+                                    << "quillary-batch: Имя пользователя содержит недопустимый символ.";
+}
+
+void TestBatchTool::promptOnATerminal()
+{
+    QFETCH(QString, user);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, shown);
+    const QString login = user.isEmpty() ? QString() : "QUILLARY_USER=" + user + " ";
+    const QString text = onTerminal("trap 'echo interrupted' INT; " + login
+                                        + "\"$QUILLARY_BATCH\" budmonth --year 2006 --month 4; echo exit=$?; stty -a",
+                                    typed);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(QRegularExpression("(^|[\\s;])echo([\\s;]|$)").match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(!text.contains("-echo "), qPrintable(text));
+    QVERIFY(!text.contains("exit=0"));
+}
+
+void TestBatchTool::undecodableOutNameIsRefused()
+{
+    // A name with the byte FF, which is no UTF-8: it is refused, not written under another name.
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", viewer());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.start("/bin/sh", {"-c", "\"$0\" export day-movement --day 05.06.2006 --out \"$1/$(printf 'm\\377.csv')\"",
+                        QStringLiteral(QUILLARY_BATCH_BINARY), dir.path()});
+    QVERIFY(p.waitForFinished(240000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(err.count('\n') == 1 && err.contains("недопустимые в кодировке"), qPrintable(err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 void TestBatchTool::exportHoldsTheViewsRows()
