@@ -20,6 +20,7 @@ QString socketReason(int error)
 {
     switch (error) {
     case ECONNREFUSED:
+    case EINPROGRESS: // how the client library's timed connect reports a refusal
         return QStringLiteral("сервер отказал в соединении (на этом порту никто не ждет подключений)");
     case ETIMEDOUT:
         return QStringLiteral("сервер не ответил за отведенное время");

@@ -360,11 +360,12 @@ void TestBatchTool::connectionFailuresSayWhy_data()
     QTest::newRow("unknown host") << "[MySQL]\nCompName=no-such-host.invalid\nPort=%port\n" << QString(LoginFixture::password())
                                   << "Не могу подключиться к SQL-серверу no-such-host.invalid:%port: имя сервера "
                                      "\"no-such-host.invalid\" не найдено (ошибка разрешения имени).";
-    QTest::newRow("refused") << QString("[MySQL]\nCompName=127.0.0.1\nPort=%1\n").arg(TestMailbox::closedPort())
+    const int closed = TestMailbox::closedPort();
+    QTest::newRow("refused") << QString("[MySQL]\nCompName=127.0.0.1\nPort=%1\n").arg(closed)
                              << QString(LoginFixture::password())
                              << QString("Не могу подключиться к SQL-серверу 127.0.0.1:%1: сервер отказал в соединении "
                                         "(на этом порту никто не ждет подключений).")
-                                    .arg(TestMailbox::closedPort());
+                                    .arg(closed);
     QTest::newRow("no ini") << "-" << QString(LoginFixture::password()) << "Нет файла настроек %dir/Quillary.INI.";
     QTest::newRow("unreadable ini") << "/" << QString(LoginFixture::password())
                                     << "Не могу прочитать файл настроек %dir/Quillary.INI: это каталог.";
@@ -449,7 +450,7 @@ void TestBatchTool::promptOnATerminal_data()
 
     // Ctrl-C at the hidden password: the terminal echoes again (sh does not restore it).
     QTest::newRow("interrupted password") << svc() << QByteArray("\x03") << "exit=130";
-    QTest::newRow("login with NUL") << QString() << QByteArray("qtbx\0_svc\n")
+    QTest::newRow("login with NUL") << QString() << QByteArray("qtbx\0_svc\n", 10)
                                     << "quillary-batch: Имя пользователя содержит недопустимый символ.";
 }
 
