@@ -17,8 +17,10 @@ bool BatchArgs::parse(const QStringList &arguments, QString *error, const QStrin
     m_help = false;
     m_command.clear();
     m_positionals.clear();
+    m_after.clear();
     m_options.clear();
     QString current; // the option taking the following word(s)
+    QString valued;  // the option whose value was the word before
     for (const QString &arg : arguments) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             m_help = true;
@@ -36,6 +38,7 @@ bool BatchArgs::parse(const QStringList &arguments, QString *error, const QStrin
             }
             QStringList &list = m_options[name];
             current.clear();
+            valued.clear();
             if (flags().contains(name)) {
                 if (eq >= 0) {
                     *error = QStringLiteral("Параметр --%1 не принимает значения.").arg(name);
@@ -50,16 +53,28 @@ bool BatchArgs::parse(const QStringList &arguments, QString *error, const QStrin
         }
         if (!current.isEmpty()) {
             m_options[current].append(arg);
+            valued = current;
             if (!listOptions.contains(current))
                 current.clear();
             continue;
         }
-        if (m_command.isEmpty())
+        if (m_command.isEmpty()) {
             m_command = arg;
-        else
+        } else {
+            if (!valued.isEmpty())
+                m_after.insert(int(m_positionals.size()), valued);
             m_positionals.append(arg);
+        }
+        valued.clear();
     }
     return true;
+}
+
+QString BatchArgs::stray(int index) const
+{
+    const QString word = m_positionals.value(index);
+    const auto after = m_after.constFind(index);
+    return after == m_after.cend() ? word : QStringLiteral("%1 (второе значение --%2?)").arg(word, after.value());
 }
 
 QStringList BatchArgs::unknownOptions(const QStringList &allowed) const

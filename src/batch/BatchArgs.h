@@ -27,6 +27,10 @@ public:
     QStringList values(const QString &option) const { return m_options.value(option); }
     QStringList optionNames() const { return m_options.keys(); }
 
+    // Positional word `index` as a refusal names it: with the option it followed as a second value
+    // ("2007" after "--year 2006").
+    QString stray(int index) const;
+
     // The options outside `allowed` and the global ones, as "--name".
     QStringList unknownOptions(const QStringList &allowed) const;
 
@@ -44,4 +48,5 @@ private:
     QString m_command;
     QStringList m_positionals;
     QMap<QString, QStringList> m_options;
+    QMap<int, QString> m_after; // positional index -> the option whose value came right before
 };

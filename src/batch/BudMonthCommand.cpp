@@ -19,7 +19,7 @@ bool BudMonthCommand::parse(const BatchArgs &args, QString *error)
     const QStringList unknown = args.unknownOptions({QStringLiteral("year"), QStringLiteral("month"), QStringLiteral("branch")});
     if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
         *error = QStringLiteral("Лишний аргумент команды budmonth: %1.")
-                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+                     .arg(unknown.isEmpty() ? args.stray(0) : unknown.first());
         return false;
     }
     return args.number(QStringLiteral("year"), 2005, 9999, &year, error)

@@ -18,7 +18,7 @@ bool DynamicsCommand::parse(const BatchArgs &args, QString *error)
     const QStringList unknown = args.unknownOptions({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("branch")});
     if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
         *error = QStringLiteral("Лишний аргумент команды dynamics: %1.")
-                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+                     .arg(unknown.isEmpty() ? args.stray(0) : unknown.first());
         return false;
     }
     if (!args.date(QStringLiteral("from"), true, &from, error) || !args.date(QStringLiteral("to"), true, &to, error)

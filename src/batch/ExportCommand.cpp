@@ -35,7 +35,7 @@ bool ExportCommand::parse(const BatchArgs &args, QString *error)
     }
     if (args.positionals().size() != 1) {
         *error = args.positionals().isEmpty() ? QStringLiteral("Не указан вид для выгрузки (quillary-batch --help).")
-                                              : QStringLiteral("Лишний аргумент команды export: %1.").arg(args.positionals().at(1));
+                                              : QStringLiteral("Лишний аргумент команды export: %1.").arg(args.stray(1));
         return false;
     }
     view = BatchViews::find(args.positionals().first());
