@@ -2,13 +2,13 @@
 
 const QStringList &BatchArgs::flags()
 {
-    static const QStringList list;
+    static const QStringList list{QStringLiteral("version"), QStringLiteral("dry-run"), QStringLiteral("verbose")};
     return list;
 }
 
 const QStringList &BatchArgs::globalOptions()
 {
-    static const QStringList list = flags();
+    static const QStringList list = flags() + QStringList{QStringLiteral("config")};
     return list;
 }
 
@@ -105,6 +105,11 @@ bool BatchArgs::single(const QString &option, bool required, QString *value, QSt
 
 QDate BatchArgs::parseDate(const QString &text)
 {
+    // Words a crontab line can hold without escaping "%" for date(1).
+    if (text.trimmed() == QLatin1String("today"))
+        return QDate::currentDate();
+    if (text.trimmed() == QLatin1String("yesterday"))
+        return QDate::currentDate().addDays(-1);
     for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
         if (d.isValid())
@@ -122,7 +127,7 @@ bool BatchArgs::date(const QString &option, bool required, QDate *day, QString *
         return true;
     const QDate d = parseDate(text);
     if (!d.isValid()) {
-        *error = QStringLiteral("Неверная дата в параметре --%1: \"%2\" (нужно ДД.ММ.ГГГГ).").arg(option, text);
+        *error = QStringLiteral("Неверная дата в параметре --%1: \"%2\" (нужно ДД.ММ.ГГГГ, ГГГГ-ММ-ДД, today или yesterday).").arg(option, text);
         return false;
     }
     *day = d;

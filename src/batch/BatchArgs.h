@@ -36,7 +36,8 @@ public:
 
     // One value of `option`: false with a reason when it is missing (and required) or repeated.
     bool single(const QString &option, bool required, QString *value, QString *error) const;
-    // A date ("dd.mm.yyyy" or "yyyy-mm-dd"); false with a reason when missing or not a real day.
+    // A date ("dd.mm.yyyy", "yyyy-mm-dd", "today" or "yesterday"); false with a reason when missing
+    // or not a real day.
     bool date(const QString &option, bool required, QDate *day, QString *error) const;
     // A whole number within [low, high].
     bool number(const QString &option, int low, int high, int *value, QString *error) const;
@@ -47,6 +48,6 @@ private:
     bool m_help = false;
     QString m_command;
     QStringList m_positionals;
-    QMap<QString, QStringList> m_options;
     QMap<int, QString> m_after; // positional index -> the option whose value came right before
+    QMap<QString, QStringList> m_options;
 };

@@ -1,13 +1,20 @@
 #include "BatchCredentials.h"
 
 #include "BatchError.h"
+#include "BatchFiles.h"
 
 #include "shell/LoginService.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,6 +72,33 @@ QString readLine(bool echo)
     return text;
 }
 
+// The first line of a file only its owner can read: a password readable by others is no secret.
+QString readPasswordFile(const QString &path)
+{
+    const auto refuse = [&path](const QString &why) {
+        return BatchError(BatchError::Login, QStringLiteral("Файл пароля %1 %2.").arg(path, why));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw refuse(QStringLiteral("не читается: ") + BatchFiles::readReason(errno));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw refuse(QStringLiteral("не является обычным файлом"));
+    if (info.st_mode & (S_IRWXG | S_IRWXO))
+        throw refuse(QStringLiteral("доступен другим пользователям (нужны права 600: chmod 600 %1)").arg(path));
+    std::string text(4096, '\0');
+    const ssize_t size = ::read(fd, text.data(), text.size());
+    if (size < 0)
+        throw refuse(QStringLiteral("не читается: ") + BatchFiles::readReason(errno));
+    qsizetype end = 0;
+    while (end < size && text[size_t(end)] != '\n' && text[size_t(end)] != '\r')
+        ++end;
+    const QString password = QString::fromLocal8Bit(text.data(), end);
+    std::fill(text.begin(), text.end(), '\0');
+    return password;
+}
+
 } // namespace
 
 BatchCredentials BatchCredentials::obtain(const QString &defaultUser)
@@ -88,12 +122,19 @@ BatchCredentials BatchCredentials::obtain(const QString &defaultUser)
         throw BatchError(BatchError::Login, QStringLiteral("Не указано имя пользователя (QUILLARY_USER)."));
     if (qEnvironmentVariableIsSet("QUILLARY_PASSWORD")) {
         c.password = qEnvironmentVariable("QUILLARY_PASSWORD");
+    } else if (qEnvironmentVariableIsSet("QUILLARY_PASSWORD_FILE")) {
+        c.password = readPasswordFile(qEnvironmentVariable("QUILLARY_PASSWORD_FILE"));
     } else if (haveTerminal()) {
         std::fputs("Пароль: ", stderr);
         std::fflush(stderr);
         c.password = readLine(false);
-    } else {
-        throw BatchError(BatchError::Login, QStringLiteral("Не указан пароль (QUILLARY_PASSWORD)."));
+    } else if (!::isatty(STDIN_FILENO)) {
+        // A pipe or a file: its first line.
+        c.password = readLine(true);
+        c.password.chop(c.password.endsWith(QLatin1Char('\r')) ? 1 : 0);
     }
+    if (c.password.isEmpty())
+        throw BatchError(BatchError::Login, QStringLiteral("Не указан пароль (QUILLARY_PASSWORD, QUILLARY_PASSWORD_FILE "
+                                                           "или строка на стандартном вводе)."));
     return c;
 }

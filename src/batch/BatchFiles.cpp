@@ -35,6 +35,21 @@ QString reason(int error)
     }
 }
 
+QString readReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("нет такого файла");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на чтение");
+    case EISDIR:
+        return QStringLiteral("это каталог");
+    default:
+        return QStringLiteral("ошибка чтения");
+    }
+}
+
 QString writeProblem(const QString &fileName)
 {
     const QFileInfo file(fileName);

@@ -10,8 +10,9 @@ namespace BatchFiles {
 // in the way.
 QString writeProblem(const QString &fileName);
 
-// The reason for an errno value of a failed write.
+// The reason for an errno value of a failed write, and of a failed read.
 QString reason(int error);
+QString readReason(int error);
 
 // "Не удалось сохранить файл X: reason."
 QString saveFailedText(const QString &fileName, const QString &reason);

@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-BatchSession::BatchSession(const QString &workingDirectory)
-    : m_workDir(workingDirectory), m_dataModule(std::make_unique<TDataModuleMySQL>())
+BatchSession::BatchSession(const QString &config) : m_dataModule(std::make_unique<TDataModuleMySQL>())
 {
+    const QFileInfo given(config);
+    m_iniPath = given.isDir() ? LocalConfig::pathIn(config) : given.absoluteFilePath();
+    m_workDir = given.isDir() ? config : given.absolutePath();
     // Without its configuration the tool would try the default server and hide why it failed.
     QFile ini(localIniPath());
     if (!ini.exists())
@@ -40,7 +42,7 @@ BatchSession::~BatchSession() = default;
 
 QString BatchSession::localIniPath() const
 {
-    return LocalConfig::pathIn(m_workDir);
+    return m_iniPath;
 }
 
 QString BatchSession::defaultUserName() const

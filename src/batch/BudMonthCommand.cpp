@@ -27,6 +27,17 @@ bool BudMonthCommand::parse(const BatchArgs &args, QString *error)
            && args.single(QStringLiteral("branch"), false, &branch, error);
 }
 
+QString BudMonthCommand::plan(BatchSession &session)
+{
+    requireRight(session.session().rights.BudgetTab);
+    const int index = branchIndexOf(session, branch);
+    return QStringLiteral("Будет рассчитан платежный календарь за %1.%2 %3.")
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year)
+        .arg(index > 0 ? QStringLiteral("по филиалу ") + session.session().PlantPrefixList.at(index)
+                       : QStringLiteral("по всей компании"));
+}
+
 void BudMonthCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();

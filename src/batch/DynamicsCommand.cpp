@@ -31,6 +31,16 @@ bool DynamicsCommand::parse(const BatchArgs &args, QString *error)
     return true;
 }
 
+QString DynamicsCommand::plan(BatchSession &session)
+{
+    const Session &s = session.session();
+    requireRight(s.rights.GraphQuery && s.AccessLevel >= 10);
+    const int index = branchIndexOf(session, branch);
+    return QStringLiteral("Будет рассчитана динамика остатков за период с %1 по %2 %3.")
+        .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")),
+             index > 0 ? QStringLiteral("по филиалу ") + s.PlantPrefixList.at(index) : QStringLiteral("по всем филиалам"));
+}
+
 void DynamicsCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();

@@ -68,6 +68,14 @@ bool MailReportCommand::parse(const BatchArgs &args, QString *error)
     return args.date(QStringLiteral("day"), true, &day, error);
 }
 
+QString MailReportCommand::plan(BatchSession &session)
+{
+    const Session &s = session.session();
+    requireRight(s.rights.StartMoneyTab && s.rights.MoneyMoveTab && s.rights.PayDataTab);
+    return QStringLiteral("Будет отправлен утренний отчет за %1 на адреса: %2.")
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")), addresses.join(QStringLiteral(", ")));
+}
+
 void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();

@@ -16,6 +16,7 @@ public:
     QStringList listOptions() const override { return {QStringLiteral("to")}; }
     bool parse(const BatchArgs &args, QString *error) override;
     void run(BatchSession &session, BatchProgress &progress) override;
+    QString plan(BatchSession &session) override;
 
     QStringList addresses;
     QDate day;

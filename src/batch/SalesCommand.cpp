@@ -31,6 +31,13 @@ bool SalesCommand::parse(const BatchArgs &args, QString *error)
     return true;
 }
 
+QString SalesCommand::plan(BatchSession &session)
+{
+    requireRight(session.session().rights.SalesReportTab);
+    return QStringLiteral("Будет рассчитан отчет о продажах за период с %1 по %2.")
+        .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
 void SalesCommand::run(BatchSession &session, BatchProgress &progress)
 {
     requireRight(session.session().rights.SalesReportTab);

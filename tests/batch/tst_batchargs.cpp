@@ -22,6 +22,8 @@ private slots:
     void commands();
     void budmonthValues();
     void exportIntervalFromOneDay();
+    void dayWords_data();
+    void dayWords();
     void mailAddresses();
     void helpListsEveryCommandAndView();
 };
@@ -104,6 +106,12 @@ void TestBatchArgs::commands_data()
     for (const char *view : {"bank-lines", "balance-change", "day-details", "event-log"})
         QTest::addRow("export %s with a branch", view)
             << QStringList{"export", view, "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << true << "";
+    QTest::newRow("export to standard output") << QStringList{"export", "day-movement", "--day", "today", "--out", "-", "--format", "csv"} << true << "";
+    QTest::newRow("export to standard output, no format") << QStringList{"export", "day-movement", "--day", "today", "--out", "-"} << false << "--format";
+    QTest::newRow("export to standard output as pdf") << QStringList{"export", "day-movement", "--day", "today", "--out", "-", "--format", "pdf"} << false << "--format";
+    QTest::newRow("export format beside a file") << QStringList{"export", "day-movement", "--day", "today", "--out", "m.csv", "--format", "txt"} << false << "--format";
+    QTest::newRow("export global options") << QStringList{"export", "day-movement", "--dry-run", "--day", "yesterday", "--verbose", "--config", "/etc/quillary", "--out", "m.csv"} << true << "";
+    QTest::newRow("flag with a value") << QStringList{"export", "day-movement", "--dry-run=yes", "--day", "today", "--out", "m.csv"} << false << "--dry-run";
     QTest::newRow("mail") << QStringList{"mail-report", "--to", "a@x.example", "--day", "05.06.2006"} << true << "";
     QTest::newRow("mail no address") << QStringList{"mail-report", "--day", "05.06.2006"} << false << "--to";
     QTest::newRow("mail bad address") << QStringList{"mail-report", "--to", "a@x.example>", "--day", "05.06.2006"} << false << "a@x.example>";
@@ -153,6 +161,28 @@ void TestBatchArgs::exportIntervalFromOneDay()
     QCOMPARE(command.params.from, QDate(2006, 6, 5));
     QCOMPARE(command.params.to, QDate(2006, 6, 5));
     QCOMPARE(command.outFile, QString("log.txt"));
+}
+
+void TestBatchArgs::dayWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("daysBack");
+    QTest::newRow("today") << "today" << 0;
+    QTest::newRow("yesterday") << "yesterday" << 1;
+}
+
+void TestBatchArgs::dayWords()
+{
+    QFETCH(QString, word);
+    QFETCH(int, daysBack);
+    BatchArgs args;
+    QString error;
+    QVERIFY(BatchTool().parse({"export", "event-log", "--day", word, "--out", "log.txt"}, &args, &error));
+    ExportCommand command;
+    QVERIFY2(command.parse(args, &error), qPrintable(error));
+    const QDate expected = QDate::currentDate().addDays(-daysBack);
+    QCOMPARE(command.params.from, expected);
+    QCOMPARE(command.params.to, command.params.from);
 }
 
 void TestBatchArgs::mailAddresses()

@@ -12,6 +12,7 @@
 #include "../shell/LoginFixture.h"
 
 #include <QDir>
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QProcess>
@@ -47,6 +48,16 @@ private slots:
     void exportPdfHoldsTheTitle();
     void mailReportArrivesWithBothFiles();
     void mailServerDownFails();
+    void versionIsPrinted();
+    void configNamesTheFolderOrFile_data();
+    void configNamesTheFolderOrFile();
+    void passwordFromFileOrInput_data();
+    void passwordFromFileOrInput();
+    void outDashWritesToStandardOutput_data();
+    void outDashWritesToStandardOutput();
+    void dryRunWritesNothing_data();
+    void dryRunWritesNothing();
+    void verboseSummary();
     void linksNoWidgets();
     void configurationIsLeftAsItWas();
 
@@ -60,6 +71,8 @@ private:
             const QString &workDir = QString());
     void writeIni(int smtpPort);
     QString onTerminal(const QString &command, const QByteArray &typed);
+    QProcessEnvironment environment(const QString &user, const QString &password);
+    Run runWith(const QStringList &args, const QProcessEnvironment &env, const QString &workDir, const QByteArray &input);
     QStringList rows(const QString &sql);
     int count(const QString &sql) { return rows(sql).value(0).toInt(); }
 
@@ -119,16 +132,36 @@ void TestBatchTool::writeIni(int smtpPort)
 TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password,
                                       const QString &workDir)
 {
-    QProcess p;
+    return runWith(args, environment(user, password), workDir.isEmpty() ? m_work.path() : workDir, QByteArray());
+}
+
+QProcessEnvironment TestBatchTool::environment(const QString &user, const QString &password)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM"); // the tool needs no display of its own
     env.remove("DISPLAY");
+    env.remove("QUILLARY_PASSWORD_FILE");
     env.insert("QUILLARY_USER", user);
-    env.insert("QUILLARY_PASSWORD", password);
+    if (password.isNull())
+        env.remove("QUILLARY_PASSWORD");
+    else
+        env.insert("QUILLARY_PASSWORD", password);
+    return env;
+}
+
+TestBatchTool::Run TestBatchTool::runWith(const QStringList &args, const QProcessEnvironment &env, const QString &workDir,
+                                          const QByteArray &input)
+{
+    QProcess p;
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir.isEmpty() ? m_work.path() : workDir);
-    p.setStandardInputFile(QProcess::nullDevice());
+    p.setWorkingDirectory(workDir);
+    if (input.isNull())
+        p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(QUILLARY_BATCH_BINARY), args);
+    if (!input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     Run r;
     if (!p.waitForFinished(240000))
         return r;
@@ -557,6 +590,153 @@ void TestBatchTool::mailServerDownFails()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.count('\n') == 1 && r.err.contains("Не удалось отправить письмо на адрес nobody@example.com"),
              qPrintable(r.err));
+}
+
+void TestBatchTool::versionIsPrinted()
+{
+    const Run r = run({"--version"}, QString(), QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(QRegularExpression("^quillary-batch \\d+\\.\\d+(\\.\\d+)*\n$").match(r.out).hasMatch(), qPrintable(r.out));
+    QCOMPARE(r.err, QString());
+}
+
+void TestBatchTool::configNamesTheFolderOrFile_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::newRow("folder") << false;
+    QTest::newRow("file") << true;
+}
+
+// Run from another folder (one without a configuration): --config points at the work folder.
+void TestBatchTool::configNamesTheFolderOrFile()
+{
+    QFETCH(bool, file);
+    QTemporaryDir elsewhere;
+    const QString config = file ? QDir(m_work.path()).filePath("Quillary.INI") : m_work.path();
+    const Run r = run({"budmonth", "--year", "2006", "--month", "3", "--config", config}, svc(),
+                      LoginFixture::password(), elsewhere.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestBatchTool::passwordFromFileOrInput_data()
+{
+    QTest::addColumn<int>("fileMode"); // 0: no file, the password on standard input
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file 600") << 0600 << 0 << "";
+    QTest::newRow("file 400") << 0400 << 0 << "";
+    QTest::newRow("file 640") << 0640 << 3 << "доступен другим пользователям";
+    QTest::newRow("file 604") << 0604 << 3 << "доступен другим пользователям";
+    QTest::newRow("standard input") << 0 << 0 << "";
+}
+
+void TestBatchTool::passwordFromFileOrInput()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcessEnvironment env = environment(svc(), QString());
+    QByteArray input = QByteArray(LoginFixture::password()) + "\n";
+    if (fileMode) {
+        const QString path = QDir(dir.path()).filePath("password");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input);
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+        env.insert("QUILLARY_PASSWORD_FILE", path);
+        input = QByteArray();
+    }
+    const Run r = runWith({"budmonth", "--year", "2006", "--month", "3"}, env, m_work.path(), input);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(r.err, QString());
+    else
+        QVERIFY2(r.err.count('\n') == 1 && r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QString::fromLatin1(LoginFixture::password())));
+}
+
+void TestBatchTool::outDashWritesToStandardOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("txt") << "txt";
+    QTest::newRow("htm") << "htm";
+}
+
+void TestBatchTool::outDashWritesToStandardOutput()
+{
+    QFETCH(QString, format);
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", "-", "--format", format}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());
+    MoneyMove move(&m_c);
+    move.RefreshMoneyMove(QDate(2006, 6, 5));
+    const DataSet &set = *move.SQLClientDataSetPayIncome();
+    QVERIFY(set.rowCount() > 3);
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const QString name = set.value(row, "PlantName").toString().trimmed();
+        QVERIFY2(r.out.contains(format == "htm" ? name.toHtmlEscaped() : name), qPrintable(name));
+    }
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("-")));
+}
+
+void TestBatchTool::dryRunWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on stdout, or the error line
+
+    QTest::newRow("export") << QStringList{"export", "budget", "--day", "yesterday", "--out", "dry.pdf", "--dry-run"} << svc()
+                            << 0 << "dry.pdf";
+    QTest::newRow("budmonth") << QStringList{"--dry-run", "budmonth", "--year", "2006", "--month", "2"} << svc() << 0
+                              << "02.2006";
+    QTest::newRow("mail-report") << QStringList{"mail-report", "--dry-run", "--to", "dry@example.com", "--day", "today"}
+                                 << viewer() << 0 << "dry@example.com";
+    QTest::newRow("no right") << QStringList{"budmonth", "--year", "2006", "--month", "2", "--dry-run"} << viewer() << 4
+                              << "запрещен";
+    QTest::newRow("wrong password") << QStringList{"budmonth", "--year", "2006", "--month", "2", "--dry-run"} << "qtbx_nobody"
+                                    << 3 << "неверное имя пользователя или пароль";
+}
+
+// --dry-run logs in and checks the right, says what it would do and writes no file, no
+// computation and no mail.
+void TestBatchTool::dryRunWritesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, user);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    m_c.execute("delete from bud_month where BudYear = 2006 and BudMonth = 2");
+    const int mails = count("select count(*) from WorkLog where Message like 'Mail to: dry@%'");
+    const Run r = run(args, user);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(r.out.count('\n') == 1 && r.out.contains(said), qPrintable(r.out));
+        QCOMPARE(r.err, QString());
+    } else {
+        QVERIFY2(r.err.count('\n') == 1 && r.err.contains(said), qPrintable(r.err));
+    }
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("dry.pdf")));
+    QCOMPARE(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 2"), 0);
+    QCOMPARE(count("select count(*) from WorkLog where Message like 'Mail to: dry@%'"), mails);
+}
+
+void TestBatchTool::verboseSummary()
+{
+    const QString file = QDir(m_work.path()).filePath("verbose.csv");
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file, "--verbose"}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    MoneyMove move(&m_c);
+    move.RefreshMoneyMove(QDate(2006, 6, 5));
+    QVERIFY2(r.err.count('\n') == 1 && r.err.contains(file)
+                 && r.err.contains(QString("строк: %1").arg(move.SQLClientDataSetPayIncome()->rowCount()))
+                 && QRegularExpression("время: \\d+[.,]\\d с").match(r.err).hasMatch(),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QString());
 }
 
 void TestBatchTool::linksNoWidgets()
