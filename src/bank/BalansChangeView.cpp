@@ -58,7 +58,8 @@ QString BalansChangeView::statementText() const
     if (!BalansHolderOkpo.isEmpty())
         sql += QStringLiteral(" AND AccountList.AccountOKPO = ") + okpoNumber(BalansHolderOkpo)
                + QLatin1Char(' ');
-    sql += QStringLiteral("group by BankBalans.AccountNum order by AccountList.AccountHolder ");
+    sql += QStringLiteral("group by BankBalans.AccountNum order by AccountList.AccountHolder");
+    sql += OrderByAccount ? QStringLiteral(", BankBalans.AccountNum ") : QStringLiteral(" ");
     return sql;
 }
 

@@ -23,6 +23,8 @@ public:
     QDate BalansDate;
     QString BalansHolderText;
     QString BalansHolderOkpo; // empty = all holders
+    // Rows of one holder ordered by account too: a saved file is the same on every run.
+    bool OrderByAccount = false;
 
     DataSet *dataSet() const { return m_dataSet; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class BatchArgs;
 class BatchProgress;
@@ -18,9 +19,16 @@ public:
     virtual QString name() const = 0;
     // Lines of --help: the synopsis, then what it does.
     virtual QString usage() const = 0;
+    // Options taking every word up to the next option (several addresses after one --to).
+    virtual QStringList listOptions() const { return {}; }
     // False with a reason when the arguments do not fit the command.
     virtual bool parse(const BatchArgs &args, QString *error) = 0;
     virtual void run(BatchSession &session, BatchProgress &progress) = 0;
+    // For --dry-run: checks the right and the branch as run does and says what run would do,
+    // writing nothing.
+    virtual QString plan(BatchSession &session) = 0;
+    // For --verbose: what run made (file, rows); empty when there is no more to say.
+    virtual QString summary() const { return {}; }
 
     // Throws BatchError (Rights) with the program's refusal when `allowed` is false.
     static void requireRight(bool allowed);

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// The login name and password of a run: from QUILLARY_USER / QUILLARY_PASSWORD, otherwise asked on
-// the terminal (the password without echo). Never taken from the command line, never written.
+// The login name and password of a run: from QUILLARY_USER, the password from QUILLARY_PASSWORD or
+// the first line of the file named by QUILLARY_PASSWORD_FILE (readable by its owner only);
+// otherwise asked on the terminal (the password without echo), or the password is the first line
+// of standard input when that is no terminal. Never taken from the command line, never written.
 struct BatchCredentials {
     QString userName;
     QString password;

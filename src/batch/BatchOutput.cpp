@@ -1,9 +1,12 @@
 #include "BatchOutput.h"
 
 #include "BatchError.h"
+#include "BatchFiles.h"
 #include "BatchProgress.h"
 #include "printing/DataSetGridSource.h"
 #include "printing/GridPrinter.h"
+
+#include <cerrno>
 
 namespace BatchOutput {
 
@@ -27,6 +30,9 @@ std::vector<std::unique_ptr<GridSource>> sources(const QVector<BatchViews::Grid>
 
 void write(const QVector<Sheet> &sheets, const QString &fileName, ExportFormat format, BatchProgress &progress)
 {
+    const QString problem = BatchFiles::writeProblem(fileName);
+    if (!problem.isEmpty())
+        throw BatchError(BatchError::Failed, BatchFiles::saveFailedText(fileName, problem));
     progress.begin(QStringLiteral("Запись ") + fileName);
     QString error;
     bool ok = false;
@@ -45,9 +51,14 @@ void write(const QVector<Sheet> &sheets, const QString &fileName, ExportFormat f
             list.append(s.source);
         ok = GridExport::saveSheets(list, fileName, format, progress.callback(), &error);
     }
+    const int failure = errno; // of the write that failed, kept by the exporters' clean-up
     progress.finish();
-    if (!ok)
-        throw BatchError(BatchError::Failed, QStringLiteral("Не удалось сохранить файл %1: %2").arg(fileName, error));
+    if (ok)
+        return;
+    // A failed write is told by the exporters in Qt's or the C library's words: the tool says it in
+    // Russian; their other refusals are Russian already.
+    const bool ioFailure = error.isEmpty() || error.startsWith(QStringLiteral("Не удалось записать файл"));
+    throw BatchError(BatchError::Failed, BatchFiles::saveFailedText(fileName, ioFailure ? BatchFiles::reason(failure) : error));
 }
 
 void write(const QVector<BatchViews::Grid> &grids, const QString &fileName, ExportFormat format,

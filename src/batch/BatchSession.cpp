@@ -1,5 +1,6 @@
 #include "BatchSession.h"
 
+#include "BatchConnectText.h"
 #include "BatchError.h"
 #include "data/Connection.h"
 #include "data/IniFile.h"
@@ -11,9 +12,24 @@
 #include "shell/WorkLog.h"
 #include "shell/WorkstationClock.h"
 
-BatchSession::BatchSession(const QString &workingDirectory)
-    : m_workDir(workingDirectory), m_dataModule(std::make_unique<TDataModuleMySQL>())
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+BatchSession::BatchSession(const QString &config) : m_dataModule(std::make_unique<TDataModuleMySQL>())
 {
+    const QFileInfo given(config);
+    m_iniPath = given.isDir() ? LocalConfig::pathIn(config) : given.absoluteFilePath();
+    m_workDir = given.isDir() ? config : given.absolutePath();
+    // Without its configuration the tool would try the default server and hide why it failed.
+    QFile ini(localIniPath());
+    if (!ini.exists())
+        throw BatchError(BatchError::Login, QStringLiteral("Нет файла настроек %1.").arg(QDir::toNativeSeparators(ini.fileName())));
+    if (QFileInfo(ini).isDir() || !ini.open(QIODevice::ReadOnly))
+        throw BatchError(BatchError::Login, QStringLiteral("Не могу прочитать файл настроек %1: %2.")
+                                                .arg(QDir::toNativeSeparators(ini.fileName()),
+                                                     QFileInfo(ini).isDir() ? QStringLiteral("это каталог")
+                                                                            : QStringLiteral("нет прав на чтение")));
     LocalConfig(localIniPath()).readMain(m_session.settings);
     m_session.AllUnitsCaption = QStringLiteral("Все подразделения ") + m_session.settings.CorpName;
     // The register database; a second one (a test copy) can be named in section "MySQL".
@@ -26,7 +42,7 @@ BatchSession::~BatchSession() = default;
 
 QString BatchSession::localIniPath() const
 {
-    return LocalConfig::pathIn(m_workDir);
+    return m_iniPath;
 }
 
 QString BatchSession::defaultUserName() const
@@ -47,7 +63,8 @@ void BatchSession::login(const QString &userName, const QString &password)
     login.setRemembersUserName(false);
     LoginService::clearAccess(m_session);
     if (!login.connect(userName, password))
-        throw BatchError(BatchError::Login, LoginService::connectFailedText());
+        throw BatchError(BatchError::Login, BatchConnectText::failed(m_session.HostName, m_session.Port,
+                                                                     login.connectErrorCode(), login.connectErrorText()));
     login.openPlantList();
     const BranchLists lists = BranchLists::build(m_dataModule->SQLClientDataSetPlantList(), m_session.AllUnitsCaption,
                                                  m_session.settings.MainOKPO);

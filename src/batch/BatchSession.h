@@ -15,10 +15,12 @@ class WorkLog;
 class BatchSession
 {
 public:
-    // Reads section "main" of `workingDirectory`'s Quillary.INI.
-    explicit BatchSession(const QString &workingDirectory);
+    // Reads section "main" of the configuration: `config` is the folder of its Quillary.INI or the
+    // file itself. Throws BatchError (Login) when the file is missing or cannot be read.
+    explicit BatchSession(const QString &config);
     ~BatchSession();
 
+    // The configuration's folder.
     QString workingDirectory() const { return m_workDir; }
     QString localIniPath() const;
     // DefaultUserName of the local configuration.
@@ -42,6 +44,7 @@ public:
 
 private:
     QString m_workDir;
+    QString m_iniPath;
     Session m_session;
     std::unique_ptr<TDataModuleMySQL> m_dataModule;
 };

@@ -16,6 +16,8 @@
 #include "shell/LoginService.h"
 #include "shell/WorkLog.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <cstdio>
@@ -69,8 +71,16 @@ QString BatchTool::helpText() const
     QStringList lines{
         QStringLiteral("Использование: quillary-batch КОМАНДА [ПАРАМЕТРЫ]"),
         QStringLiteral("Расчеты и отчеты реестра платежей без окна. Настройки берутся из Quillary.INI"),
-        QStringLiteral("текущего каталога; имя пользователя и пароль - из QUILLARY_USER и QUILLARY_PASSWORD"),
-        QStringLiteral("или с терминала. Даты: ДД.ММ.ГГГГ или ГГГГ-ММ-ДД."),
+        QStringLiteral("текущего каталога или из --config КАТАЛОГ|ФАЙЛ; имя пользователя - из QUILLARY_USER,"),
+        QStringLiteral("пароль - из QUILLARY_PASSWORD или первой строки файла QUILLARY_PASSWORD_FILE (права 600),"),
+        QStringLiteral("иначе с терминала или первой строкой стандартного ввода."),
+        QStringLiteral("Даты: ДД.ММ.ГГГГ, ГГГГ-ММ-ДД, today или yesterday."),
+        QString(),
+        QStringLiteral("Общие параметры:"),
+        QStringLiteral("  --config ПУТЬ  каталог файла Quillary.INI или сам файл"),
+        QStringLiteral("  --dry-run      войти, проверить права и сказать, что будет сделано, ничего не записывая"),
+        QStringLiteral("  --verbose      после работы: файл, число строк и время (в stderr)"),
+        QStringLiteral("  --version      версия программы"),
         QString(),
         QStringLiteral("Команды:"),
     };
@@ -81,16 +91,37 @@ QString BatchTool::helpText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool BatchTool::parse(const QStringList &arguments, BatchArgs *args, QString *error) const
+{
+    if (!args->parse(arguments, error))
+        return false;
+    // The command found, its list options take all their words.
+    const BatchCommand *cmd = command(args->command());
+    return !cmd || cmd->listOptions().isEmpty() || args->parse(arguments, error, cmd->listOptions());
+}
+
 int BatchTool::exec(const QStringList &arguments, const QString &workingDirectory)
 {
+    for (const QString &argument : arguments) {
+        if (argument.contains(QChar(0))) {
+            printLine(stderr, oneLine(QStringLiteral("Аргумент \"%1\" содержит байты, недопустимые в кодировке файловой "
+                                                     "системы (UTF-8): такое имя записать нельзя.")
+                                          .arg(QString(argument).replace(QChar(0), QChar::ReplacementCharacter))));
+            return BatchError::Usage;
+        }
+    }
     BatchArgs args;
     QString error;
-    if (!args.parse(arguments, &error)) {
+    if (!parse(arguments, &args, &error)) {
         printLine(stderr, oneLine(error));
         return BatchError::Usage;
     }
     if (args.help()) {
         printLine(stdout, helpText());
+        return 0;
+    }
+    if (args.has(QStringLiteral("version"))) {
+        printLine(stdout, QStringLiteral("quillary-batch ") + QStringLiteral(QUILLARY_VERSION));
         return 0;
     }
     if (args.command().isEmpty()) {
@@ -102,15 +133,20 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
         printLine(stderr, oneLine(QStringLiteral("Неизвестная команда: \"%1\" (quillary-batch --help).").arg(args.command())));
         return BatchError::Usage;
     }
-    if (!cmd->parse(args, &error)) {
+    QString config;
+    if (!cmd->parse(args, &error) || !args.single(QStringLiteral("config"), false, &config, &error)) {
         printLine(stderr, oneLine(error));
         return BatchError::Usage;
     }
+    const bool dryRun = args.has(QStringLiteral("dry-run"));
+    const bool verbose = args.has(QStringLiteral("verbose"));
+    QElapsedTimer clock;
+    clock.start();
 
     MessagesScope messages;
     BatchProgress progress;
     try {
-        BatchSession session(workingDirectory);
+        BatchSession session(config.isEmpty() ? workingDirectory : QDir(workingDirectory).absoluteFilePath(config));
         const BatchCredentials credentials = BatchCredentials::obtain(session.defaultUserName());
         progress.begin(QStringLiteral("Подключение"));
         session.login(credentials.userName, credentials.password);
@@ -127,7 +163,18 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
         // The login shows a failed access record read and goes on; a command needs the record.
         if (!messages.messages.shown().isEmpty())
             throw BatchError(BatchError::Login, messages.messages.lastText());
+        if (dryRun) {
+            printLine(stdout, cmd->plan(session));
+            return 0;
+        }
         cmd->run(session, progress);
+        if (verbose) {
+            const QString made = cmd->summary();
+            printLine(stderr, QStringLiteral("quillary-batch: %1%2время: %3 с")
+                                  .arg(made.isEmpty() ? cmd->name() : made,
+                                       made.isEmpty() ? QStringLiteral(": ") : QStringLiteral(", "))
+                                  .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+        }
     } catch (const BatchError &e) {
         progress.finish();
         printLine(stderr, oneLine(e.message()));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class BatchArgs;
 class BatchCommand;
 
 // quillary-batch: picks the command, checks its arguments, logs in and runs it. Everything it
@@ -17,6 +18,9 @@ public:
 
     // The whole run; returns the exit code (0 on success).
     int exec(const QStringList &arguments, const QString &workingDirectory);
+
+    // The command line as the command named in it reads it; false with a reason.
+    bool parse(const QStringList &arguments, BatchArgs *args, QString *error) const;
 
     QString helpText() const;
     BatchCommand *command(const QString &name) const;

@@ -1,5 +1,6 @@
 #include "BatchViews.h"
 
+#include "BatchError.h"
 #include "BatchSession.h"
 #include "bank/BalansChangeView.h"
 #include "bank/BankLinesView.h"
@@ -28,6 +29,15 @@ constexpr int WideScreen = 1280;
 QString dayText(const QDate &day)
 {
     return QStringLiteral("за ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The OKPO of the chosen branch; a branch without one cannot narrow a view by OKPO.
+QString branchOkpo(const BatchSession &s, const BatchViews::Params &p)
+{
+    const QString okpo = s.session().PlantOkpoList.value(p.branchIndex).trimmed();
+    if (okpo.isEmpty())
+        throw BatchError(BatchError::Usage, QStringLiteral("У филиала %1 не указан код ОКПО.").arg(p.branch));
+    return okpo;
 }
 
 template <typename T>
@@ -75,6 +85,9 @@ void bankLines(BatchViews::Loaded &out, BatchSession &s, const BatchViews::Param
     auto *view = own(out, new BankLinesView(&s.connection()));
     view->state().BankPeriodStart = p.from;
     view->state().BankPeriodEnd = p.to;
+    // The selector's branch filter is the branch's OKPO.
+    if (p.branchIndex > 0)
+        view->state().BankOkpoFilter = branchOkpo(s, p);
     view->ButBankReloadClick();
     out.grids.append({QStringLiteral("DBGridEhBankPayRep"), view->dataSet(), BankLinesView::gridLayout().columns,
                       view->caption()});
@@ -84,6 +97,15 @@ void balanceChange(BatchViews::Loaded &out, BatchSession &s, const BatchViews::P
 {
     auto *view = own(out, new BalansChangeView(&s.connection(), s.session()));
     view->BalansDate = p.day;
+    view->OrderByAccount = true;
+    // The holder combo lists the holders by OKPO; the branch is the holder of its OKPO.
+    if (p.branchIndex > 0) {
+        const int holder = s.session().BalansHolderOkpoList.indexOf(branchOkpo(s, p));
+        if (holder <= 0)
+            throw BatchError(BatchError::Usage,
+                             QStringLiteral("У филиала %1 нет счетов в списке владельцев счетов.").arg(p.branch));
+        view->ComboBoxBankBalansHolderChange(holder);
+    }
     view->ReloadBalansChange();
     out.grids.append({QStringLiteral("DBGridEhBalansChange"), view->dataSet(), BalansChangeView::gridLayout().columns,
                       view->printTitle()});
@@ -187,19 +209,20 @@ struct Entry {
 const QVector<Entry> &entries()
 {
     using P = BatchViews::Period;
+    using B = BatchViews::Branch;
     static const QVector<Entry> list{
-        {{QStringLiteral("start-balances"), QStringLiteral("остатки на начало дня"), P::Day, &Rights::StartMoneyTab}, startBalances},
-        {{QStringLiteral("day-movement"), QStringLiteral("движение за день"), P::Day, &Rights::MoneyMoveTab}, dayMovement},
-        {{QStringLiteral("day-details"), QStringLiteral("подробности дня (расходы, поступления)"), P::Day, &Rights::PayDataTab}, dayDetails},
-        {{QStringLiteral("bank-lines"), QStringLiteral("банковские выписки"), P::Interval, &Rights::BankDataTab}, bankLines},
-        {{QStringLiteral("balance-change"), QStringLiteral("изменения баланса"), P::Day, &Rights::BankBalansTab}, balanceChange},
-        {{QStringLiteral("budget"), QStringLiteral("бюджет по статьям затрат"), P::Interval, &Rights::BudgetTab}, budget},
-        {{QStringLiteral("cash-report"), QStringLiteral("отчет по кассе"), P::Interval, &Rights::CashReportTab}, cashReport},
-        {{QStringLiteral("payment-calendar"), QStringLiteral("платежный календарь месяца дня"), P::Day, &Rights::BudgetTab}, paymentCalendar},
-        {{QStringLiteral("sales-summary"), QStringLiteral("продажи: свод по филиалам"), P::Interval, &Rights::SalesReportTab}, salesSummary},
-        {{QStringLiteral("sales-customers"), QStringLiteral("продажи: покупатели филиала"), P::Interval, &Rights::SalesReportTab, true}, salesCustomers},
-        {{QStringLiteral("sales-per-day"), QStringLiteral("продажи по дням"), P::Interval, &Rights::SalesReportTab}, salesPerDay},
-        {{QStringLiteral("event-log"), QStringLiteral("журнал работы"), P::Interval, &Rights::LogTab}, eventLog},
+        {{QStringLiteral("start-balances"), QStringLiteral("остатки на начало дня"), P::Day, &Rights::StartMoneyTab, B::None}, startBalances},
+        {{QStringLiteral("day-movement"), QStringLiteral("движение за день"), P::Day, &Rights::MoneyMoveTab, B::None}, dayMovement},
+        {{QStringLiteral("day-details"), QStringLiteral("подробности дня (расходы, поступления)"), P::Day, &Rights::PayDataTab, B::Optional}, dayDetails},
+        {{QStringLiteral("bank-lines"), QStringLiteral("банковские выписки"), P::Interval, &Rights::BankDataTab, B::Optional}, bankLines},
+        {{QStringLiteral("balance-change"), QStringLiteral("изменения баланса"), P::Day, &Rights::BankBalansTab, B::Optional}, balanceChange},
+        {{QStringLiteral("budget"), QStringLiteral("бюджет по статьям затрат"), P::Interval, &Rights::BudgetTab, B::Optional}, budget},
+        {{QStringLiteral("cash-report"), QStringLiteral("отчет по кассе"), P::Interval, &Rights::CashReportTab, B::Optional}, cashReport},
+        {{QStringLiteral("payment-calendar"), QStringLiteral("платежный календарь месяца дня"), P::Day, &Rights::BudgetTab, B::Optional}, paymentCalendar},
+        {{QStringLiteral("sales-summary"), QStringLiteral("продажи: свод по филиалам"), P::Interval, &Rights::SalesReportTab, B::None}, salesSummary},
+        {{QStringLiteral("sales-customers"), QStringLiteral("продажи: покупатели филиала"), P::Interval, &Rights::SalesReportTab, B::Required}, salesCustomers},
+        {{QStringLiteral("sales-per-day"), QStringLiteral("продажи по дням"), P::Interval, &Rights::SalesReportTab, B::None}, salesPerDay},
+        {{QStringLiteral("event-log"), QStringLiteral("журнал работы"), P::Interval, &Rights::LogTab, B::Optional}, eventLog},
     };
     return list;
 }

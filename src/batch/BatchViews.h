@@ -19,13 +19,16 @@ class BatchViews
 {
 public:
     enum class Period { Day, Interval };
+    // The branch choice of the view's window: none (a view of every branch, --branch refused),
+    // optional (all branches without one) or required (the view shows one branch only).
+    enum class Branch { None, Optional, Required };
 
     struct Info {
         QString id;       // the name on the command line
         QString caption;  // as in --help
         Period period;
         bool Rights::*right;
-        bool needsBranch = false; // the view shows one branch only
+        Branch branch;
     };
 
     struct Params {

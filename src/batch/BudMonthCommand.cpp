@@ -19,12 +19,23 @@ bool BudMonthCommand::parse(const BatchArgs &args, QString *error)
     const QStringList unknown = args.unknownOptions({QStringLiteral("year"), QStringLiteral("month"), QStringLiteral("branch")});
     if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
         *error = QStringLiteral("Лишний аргумент команды budmonth: %1.")
-                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+                     .arg(unknown.isEmpty() ? args.stray(0) : unknown.first());
         return false;
     }
     return args.number(QStringLiteral("year"), 2005, 9999, &year, error)
            && args.number(QStringLiteral("month"), 1, 12, &month, error)
            && args.single(QStringLiteral("branch"), false, &branch, error);
+}
+
+QString BudMonthCommand::plan(BatchSession &session)
+{
+    requireRight(session.session().rights.BudgetTab);
+    const int index = branchIndexOf(session, branch);
+    return QStringLiteral("Будет рассчитан платежный календарь за %1.%2 %3.")
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year)
+        .arg(index > 0 ? QStringLiteral("по филиалу ") + session.session().PlantPrefixList.at(index)
+                       : QStringLiteral("по всей компании"));
 }
 
 void BudMonthCommand::run(BatchSession &session, BatchProgress &progress)

@@ -11,6 +11,7 @@ public:
     QString usage() const override;
     bool parse(const BatchArgs &args, QString *error) override;
     void run(BatchSession &session, BatchProgress &progress) override;
+    QString plan(BatchSession &session) override;
 
     int year = 0;
     int month = 0;

@@ -18,7 +18,7 @@ bool DynamicsCommand::parse(const BatchArgs &args, QString *error)
     const QStringList unknown = args.unknownOptions({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("branch")});
     if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
         *error = QStringLiteral("Лишний аргумент команды dynamics: %1.")
-                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+                     .arg(unknown.isEmpty() ? args.stray(0) : unknown.first());
         return false;
     }
     if (!args.date(QStringLiteral("from"), true, &from, error) || !args.date(QStringLiteral("to"), true, &to, error)
@@ -29,6 +29,16 @@ bool DynamicsCommand::parse(const BatchArgs &args, QString *error)
         return false;
     }
     return true;
+}
+
+QString DynamicsCommand::plan(BatchSession &session)
+{
+    const Session &s = session.session();
+    requireRight(s.rights.GraphQuery && s.AccessLevel >= 10);
+    const int index = branchIndexOf(session, branch);
+    return QStringLiteral("Будет рассчитана динамика остатков за период с %1 по %2 %3.")
+        .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")),
+             index > 0 ? QStringLiteral("по филиалу ") + s.PlantPrefixList.at(index) : QStringLiteral("по всем филиалам"));
 }
 
 void DynamicsCommand::run(BatchSession &session, BatchProgress &progress)

@@ -13,6 +13,7 @@ public:
     QString usage() const override;
     bool parse(const BatchArgs &args, QString *error) override;
     void run(BatchSession &session, BatchProgress &progress) override;
+    QString plan(BatchSession &session) override;
 
     QDate from;
     QDate to;

@@ -77,12 +77,20 @@ bool MailReportCommand::parse(const BatchArgs &args, QString *error)
     return args.date(QStringLiteral("day"), true, &day, error);
 }
 
+QString MailReportCommand::plan(BatchSession &session)
+{
+    const Session &s = session.session();
+    requireRight(s.rights.StartMoneyTab && s.rights.MoneyMoveTab && s.rights.PayDataTab);
+    return QStringLiteral("Будет отправлен утренний отчет за %1 на адреса: %2.")
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")), addresses.join(QStringLiteral(", ")));
+}
+
 void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
 {
     const Session &s = session.session();
     requireRight(s.rights.StartMoneyTab && s.rights.MoneyMoveTab && s.rights.PayDataTab);
     // The mail settings and the password first: a wrong one fails before any work.
-    const IniFile ini(QDir(session.workingDirectory()).filePath(QStringLiteral("Quillary.INI")));
+    const IniFile ini(session.localIniPath());
     const NoticeSettings settings = NoticeSettings::read(ini);
     SmtpClient smtp;
     ReportMailServer::read(ini, settings, s.HostName, session.workingDirectory()).configure(smtp);

@@ -13,8 +13,10 @@ class MailReportCommand : public BatchCommand
 public:
     QString name() const override { return QStringLiteral("mail-report"); }
     QString usage() const override;
+    QStringList listOptions() const override { return {QStringLiteral("to")}; }
     bool parse(const BatchArgs &args, QString *error) override;
     void run(BatchSession &session, BatchProgress &progress) override;
+    QString plan(BatchSession &session) override;
 
     QStringList addresses;
     QDate day;

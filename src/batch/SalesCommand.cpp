@@ -19,7 +19,7 @@ bool SalesCommand::parse(const BatchArgs &args, QString *error)
     const QStringList unknown = args.unknownOptions({QStringLiteral("from"), QStringLiteral("to")});
     if (!unknown.isEmpty() || !args.positionals().isEmpty()) {
         *error = QStringLiteral("Лишний аргумент команды sales: %1.")
-                     .arg(unknown.isEmpty() ? args.positionals().first() : unknown.first());
+                     .arg(unknown.isEmpty() ? args.stray(0) : unknown.first());
         return false;
     }
     if (!args.date(QStringLiteral("from"), true, &from, error) || !args.date(QStringLiteral("to"), true, &to, error))
@@ -29,6 +29,13 @@ bool SalesCommand::parse(const BatchArgs &args, QString *error)
         return false;
     }
     return true;
+}
+
+QString SalesCommand::plan(BatchSession &session)
+{
+    requireRight(session.session().rights.SalesReportTab);
+    return QStringLiteral("Будет рассчитан отчет о продажах за период с %1 по %2.")
+        .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void SalesCommand::run(BatchSession &session, BatchProgress &progress)

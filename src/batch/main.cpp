@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <cstdio>
 
 namespace {
@@ -23,7 +24,12 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Bytes that are no text of the system's encoding become NUL (which no argument can hold), so
+    // the tool refuses them instead of writing a file under a changed name.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInvalidToNull);
+        arguments.append(decode(QByteArrayView(argv[i])));
+    }
     return BatchTool().exec(arguments, QDir::currentPath());
 }

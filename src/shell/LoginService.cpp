@@ -76,7 +76,9 @@ bool LoginService::connect(const QString &userName, const QString &password)
     connection.SetConnectionParam(QStringLiteral("Port"), QString::number(m_session.Port));
     try {
         connection.open();
-    } catch (const SqlError &) {
+    } catch (const SqlError &e) {
+        m_connectErrorCode = e.nativeCode();
+        m_connectErrorText = e.message();
         Messages().show(QStringLiteral("Внимание"), connectFailedText(), MessageService::Icon::Error,
                         int(MessageService::Button::Ok), MessageService::Button::Ok);
         return false;

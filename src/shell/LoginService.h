@@ -49,6 +49,9 @@ public:
     // A service login (the batch tool) leaves the local configuration as it is: its name must not
     // be proposed in people's login dialog.
     void setRemembersUserName(bool remember) { m_remembersUserName = remember; }
+    // Why the last connect failed: the driver's native code (0 when none) and text.
+    int connectErrorCode() const { return m_connectErrorCode; }
+    QString connectErrorText() const { return m_connectErrorText; }
 
     // Opens the branch data set (FillBranchLists then walks it).
     void openPlantList();
@@ -66,6 +69,10 @@ public:
 
     // The log record of the login.
     void logLogin();
+
+    // A typed login name the server can take (no NUL, which would cut it short), and the refusal.
+    static bool acceptableUserName(const QString &name) { return !name.contains(QChar(0)); }
+    static QString badUserNameText() { return QStringLiteral("Имя пользователя содержит недопустимый символ."); }
 
     // The texts of the records and messages.
     static QString connectFailedText() { return QStringLiteral("Не могу подключиться к SQL-серверу."); }
@@ -85,4 +92,6 @@ private:
     QString m_localIniPath;
     WorkstationClock &m_clock;
     bool m_remembersUserName = true;
+    int m_connectErrorCode = 0;
+    QString m_connectErrorText;
 };

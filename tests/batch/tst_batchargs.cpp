@@ -16,10 +16,14 @@ class TestBatchArgs : public QObject
     Q_OBJECT
 private slots:
     void splitsCommandOptionsAndValues();
+    void optionsInAnyOrder_data();
+    void optionsInAnyOrder();
     void commands_data();
     void commands();
     void budmonthValues();
     void exportIntervalFromOneDay();
+    void dayWords_data();
+    void dayWords();
     void mailAddresses();
     void helpListsEveryCommandAndView();
 };
@@ -33,12 +37,39 @@ void TestBatchArgs::splitsCommandOptionsAndValues()
     QCOMPARE(args.positionals(), QStringList{"budget"});
     QCOMPARE(args.values("from"), QStringList{"01.06.2006"});
     QCOMPARE(args.values("to"), QStringList{"30.06.2006"});
-    QVERIFY(args.parse({"mail-report", "--to", "a@x.example", "b@x.example", "--day", "05.06.2006", "--to", "c@x.example"}, &error));
+    // mail-report's --to takes every word up to the next option.
+    QVERIFY(BatchTool().parse({"mail-report", "--to", "a@x.example", "b@x.example", "--day", "05.06.2006", "--to", "c@x.example"},
+                              &args, &error));
     QCOMPARE(args.values("to"), (QStringList{"a@x.example", "b@x.example", "c@x.example"}));
+    QCOMPARE(args.positionals(), QStringList());
     QVERIFY(args.parse({"--help"}, &error));
     QVERIFY(args.help());
     QVERIFY(!args.parse({"budmonth", "--", "x"}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestBatchArgs::optionsInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("view last") << QStringList{"export", "--day", "05.06.2006", "--out", "x.pdf", "start-balances"};
+    QTest::newRow("view between") << QStringList{"export", "--day", "05.06.2006", "start-balances", "--out", "x.pdf"};
+    QTest::newRow("command last") << QStringList{"--out", "x.pdf", "--day=05.06.2006", "export", "start-balances"};
+    QTest::newRow("command between") << QStringList{"--day", "05.06.2006", "export", "--out", "x.pdf", "start-balances"};
+}
+
+void TestBatchArgs::optionsInAnyOrder()
+{
+    QFETCH(QStringList, args);
+    BatchArgs parsed;
+    QString error;
+    BatchTool tool;
+    QVERIFY(tool.parse(args, &parsed, &error));
+    QCOMPARE(parsed.command(), QString("export"));
+    ExportCommand command;
+    QVERIFY2(command.parse(parsed, &error), qPrintable(error));
+    QCOMPARE(command.view->id, QString("start-balances"));
+    QCOMPARE(command.params.day, QDate(2006, 6, 5));
+    QCOMPARE(command.outFile, QString("x.pdf"));
 }
 
 void TestBatchArgs::commands_data()
@@ -69,6 +100,18 @@ void TestBatchArgs::commands_data()
     QTest::newRow("export bad format") << QStringList{"export", "budget", "--day", "05.06.2006", "--out", "m.doc"} << false << "формат";
     QTest::newRow("export bad day") << QStringList{"export", "start-balances", "--day", "2006-13-01", "--out", "m.pdf"} << false << "2006-13-01";
     QTest::newRow("export customers need branch") << QStringList{"export", "sales-customers", "--day", "05.06.2006", "--out", "m.htm"} << false << "--branch";
+    for (const char *view : {"start-balances", "day-movement", "sales-summary", "sales-per-day"})
+        QTest::addRow("export %s refuses a branch", view)
+            << QStringList{"export", view, "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << false << "--branch";
+    for (const char *view : {"bank-lines", "balance-change", "day-details", "event-log"})
+        QTest::addRow("export %s with a branch", view)
+            << QStringList{"export", view, "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << true << "";
+    QTest::newRow("export to standard output") << QStringList{"export", "day-movement", "--day", "today", "--out", "-", "--format", "csv"} << true << "";
+    QTest::newRow("export to standard output, no format") << QStringList{"export", "day-movement", "--day", "today", "--out", "-"} << false << "--format";
+    QTest::newRow("export to standard output as pdf") << QStringList{"export", "day-movement", "--day", "today", "--out", "-", "--format", "pdf"} << false << "--format";
+    QTest::newRow("export format beside a file") << QStringList{"export", "day-movement", "--day", "today", "--out", "m.csv", "--format", "txt"} << false << "--format";
+    QTest::newRow("export global options") << QStringList{"export", "day-movement", "--dry-run", "--day", "yesterday", "--verbose", "--config", "/etc/quillary", "--out", "m.csv"} << true << "";
+    QTest::newRow("flag with a value") << QStringList{"export", "day-movement", "--dry-run=yes", "--day", "today", "--out", "m.csv"} << false << "--dry-run";
     QTest::newRow("mail") << QStringList{"mail-report", "--to", "a@x.example", "--day", "05.06.2006"} << true << "";
     QTest::newRow("mail no address") << QStringList{"mail-report", "--day", "05.06.2006"} << false << "--to";
     QTest::newRow("mail bad address") << QStringList{"mail-report", "--to", "a@x.example>", "--day", "05.06.2006"} << false << "a@x.example>";
@@ -82,11 +125,14 @@ void TestBatchArgs::commands()
     QFETCH(QString, error);
     BatchArgs parsed;
     QString reason;
-    QVERIFY(parsed.parse(args, &reason));
     BatchTool tool;
-    BatchCommand *command = tool.command(parsed.command());
-    QVERIFY(command);
-    QCOMPARE(command->parse(parsed, &reason), ok);
+    bool accepted = tool.parse(args, &parsed, &reason);
+    if (accepted) {
+        BatchCommand *command = tool.command(parsed.command());
+        QVERIFY(command);
+        accepted = command->parse(parsed, &reason);
+    }
+    QCOMPARE(accepted, ok);
     if (!ok) {
         QVERIFY2(reason.contains(error), qPrintable(reason));
         QVERIFY(!reason.contains('\n'));
@@ -117,11 +163,34 @@ void TestBatchArgs::exportIntervalFromOneDay()
     QCOMPARE(command.outFile, QString("log.txt"));
 }
 
+void TestBatchArgs::dayWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("daysBack");
+    QTest::newRow("today") << "today" << 0;
+    QTest::newRow("yesterday") << "yesterday" << 1;
+}
+
+void TestBatchArgs::dayWords()
+{
+    QFETCH(QString, word);
+    QFETCH(int, daysBack);
+    BatchArgs args;
+    QString error;
+    QVERIFY(BatchTool().parse({"export", "event-log", "--day", word, "--out", "log.txt"}, &args, &error));
+    ExportCommand command;
+    QVERIFY2(command.parse(args, &error), qPrintable(error));
+    const QDate expected = QDate::currentDate().addDays(-daysBack);
+    QCOMPARE(command.params.from, expected);
+    QCOMPARE(command.params.to, command.params.from);
+}
+
 void TestBatchArgs::mailAddresses()
 {
     BatchArgs args;
     QString error;
-    QVERIFY(args.parse({"mail-report", "--to", "a@x.example,b@x.example", "c@пример.рф", "--day", "05.06.2006"}, &error));
+    QVERIFY(BatchTool().parse({"mail-report", "--to", "a@x.example,b@x.example", "c@пример.рф", "--day", "05.06.2006"},
+                              &args, &error));
     MailReportCommand command;
     QVERIFY2(command.parse(args, &error), qPrintable(error));
     QCOMPARE(command.addresses, (QStringList{"a@x.example", "b@x.example", "c@пример.рф"}));

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+#include <sys/stat.h>
 
 // quillary-batch run as a cron job would run it: no terminal, the login from the environment, a
 // working folder with its Quillary.INI pointing at a copy of the demo database.
@@ -36,7 +38,14 @@ private slots:
     void dynamicsEqualsTheWindowsComputation();
     void dynamicsNeedsLevelTen();
     void dynamicsTakesLongLoginsOrRefusesThem();
+    void writeErrorsAreOneRussianLine_data();
+    void writeErrorsAreOneRussianLine();
+    void connectionFailuresSayWhy_data();
+    void connectionFailuresSayWhy();
     void progressOnATerminal();
+    void promptOnATerminal_data();
+    void promptOnATerminal();
+    void undecodableOutNameIsRefused();
     void exportHoldsTheViewsRows();
     void exportPdfHoldsTheTitle();
     void mailReportArrivesWithBothFiles();
@@ -45,6 +54,16 @@ private slots:
     void mailReportApprovedShareReadsBack();
     void mailReportUsesItsOwnServer_data();
     void mailReportUsesItsOwnServer();
+    void versionIsPrinted();
+    void configNamesTheFolderOrFile_data();
+    void configNamesTheFolderOrFile();
+    void passwordFromFileOrInput_data();
+    void passwordFromFileOrInput();
+    void outDashWritesToStandardOutput_data();
+    void outDashWritesToStandardOutput();
+    void dryRunWritesNothing_data();
+    void dryRunWritesNothing();
+    void verboseSummary();
     void linksNoWidgets();
     void configurationIsLeftAsItWas();
 
@@ -54,12 +73,16 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password());
     void writeIni(int smtpPort, const QString &mainExtra = QString());
     // Runs the pack for `day` to a new address; the mail's parts land in `into` (subject.txt,
     // body.txt, the attachments), decoded by Python's mail parser. Returns the raw mail.
     QString mailPack(const QString &day, const QString &into);
     static QString python(const QString &script, const QStringList &args);
+    Run run(const QStringList &args, const QString &user, const QString &password = LoginFixture::password(),
+            const QString &workDir = QString());
+    QString onTerminal(const QString &command, const QByteArray &typed);
+    QProcessEnvironment environment(const QString &user, const QString &password);
+    Run runWith(const QStringList &args, const QProcessEnvironment &env, const QString &workDir, const QByteArray &input);
     QStringList rows(const QString &sql);
     int count(const QString &sql) { return rows(sql).value(0).toInt(); }
 
@@ -117,18 +140,39 @@ void TestBatchTool::writeIni(int smtpPort, const QString &mainExtra)
                   .toUtf8());
 }
 
-TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password)
+TestBatchTool::Run TestBatchTool::run(const QStringList &args, const QString &user, const QString &password,
+                                      const QString &workDir)
 {
-    QProcess p;
+    return runWith(args, environment(user, password), workDir.isEmpty() ? m_work.path() : workDir, QByteArray());
+}
+
+QProcessEnvironment TestBatchTool::environment(const QString &user, const QString &password)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM"); // the tool needs no display of its own
     env.remove("DISPLAY");
+    env.remove("QUILLARY_PASSWORD_FILE");
     env.insert("QUILLARY_USER", user);
-    env.insert("QUILLARY_PASSWORD", password);
+    if (password.isNull())
+        env.remove("QUILLARY_PASSWORD");
+    else
+        env.insert("QUILLARY_PASSWORD", password);
+    return env;
+}
+
+TestBatchTool::Run TestBatchTool::runWith(const QStringList &args, const QProcessEnvironment &env, const QString &workDir,
+                                          const QByteArray &input)
+{
+    QProcess p;
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_work.path());
-    p.setStandardInputFile(QProcess::nullDevice());
+    p.setWorkingDirectory(workDir);
+    if (input.isNull())
+        p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(QUILLARY_BATCH_BINARY), args);
+    if (!input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     Run r;
     if (!p.waitForFinished(240000))
         return r;
@@ -170,8 +214,8 @@ void TestBatchTool::failuresAreOneLineAndChangeNothing_data()
     QTest::addColumn<bool>("loggedIn"); // the login's records are written, as by the window
 
     const QStringList month{"budmonth", "--year", "2006", "--month", "5"};
-    QTest::newRow("wrong password") << month << svc() << "wrong" << 3 << "Не могу подключиться к SQL-серверу." << false;
-    QTest::newRow("unknown login") << month << "qtbt_nobody" << "x" << 3 << "Не могу подключиться к SQL-серверу." << false;
+    QTest::newRow("wrong password") << month << svc() << "wrong" << 3 << "неверное имя пользователя или пароль" << false;
+    QTest::newRow("unknown login") << month << "qtbt_nobody" << "x" << 3 << "неверное имя пользователя или пароль" << false;
     QTest::newRow("bad date") << QStringList{"export", "day-movement", "--day", "31.06.2006", "--out", "m.csv"} << svc()
                               << LoginFixture::password() << 2 << "Неверная дата в параметре --day: \"31.06.2006\"" << false;
     QTest::newRow("unknown view") << QStringList{"export", "balances", "--day", "05.06.2006", "--out", "m.csv"} << svc()
@@ -181,6 +225,9 @@ void TestBatchTool::failuresAreOneLineAndChangeNothing_data()
     QTest::newRow("no command") << QStringList{} << svc() << LoginFixture::password() << 2 << "Не указана команда" << false;
     QTest::newRow("unknown branch") << QStringList{"budmonth", "--year", "2006", "--month", "5", "--branch", "ZZ"} << svc()
                                     << LoginFixture::password() << 2 << "Неизвестный код филиала: \"ZZ\"" << true;
+    QTest::newRow("branch on a view of every branch")
+        << QStringList{"export", "start-balances", "--day", "05.06.2006", "--branch", "AL", "--out", "m.csv"} << svc()
+        << LoginFixture::password() << 2 << "--branch" << false;
     QTest::newRow("calendar without the right") << month << viewer() << LoginFixture::password() << 4
                                                 << "Доступ к этой информации для Вашей учетной записи запрещен." << true;
     QTest::newRow("budget export without the right")
@@ -325,6 +372,75 @@ void TestBatchTool::dynamicsTakesLongLoginsOrRefusesThem()
     QCOMPARE(count("select count(*) from calctemp where UserName like " + SqlQuote("qt" + Tag + "_dyn%")), 0);
 }
 
+void TestBatchTool::writeErrorsAreOneRussianLine_data()
+{
+    QTest::addColumn<QString>("out"); // in the work folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no folder, csv") << "no-such-folder/m.csv" << "нет такого каталога";
+    QTest::newRow("no folder, pdf") << "no-such-folder/m.pdf" << "нет такого каталога";
+    QTest::newRow("a folder, xls") << "folder.xls" << "это каталог";
+}
+
+void TestBatchTool::writeErrorsAreOneRussianLine()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, reason);
+    QDir(m_work.path()).mkpath("folder.xls");
+    const QString file = QDir(m_work.path()).filePath(out);
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file}, viewer());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, "quillary-batch: Не удалось сохранить файл " + file + ": " + reason + ".\n");
+}
+
+void TestBatchTool::connectionFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("ini");      // "%host", "%port", "%db" filled in; "-" none; "/" a folder
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message"); // %host and %port filled in
+
+    const QString good = "[MySQL]\nCompName=%host\nPort=%port\nDatabase=%db\n";
+    QTest::newRow("wrong password") << good << "wrong"
+                                    << "Не могу подключиться к SQL-серверу %host:%port: неверное имя пользователя или пароль.";
+    QTest::newRow("unknown host") << "[MySQL]\nCompName=no-such-host.invalid\nPort=%port\n" << QString(LoginFixture::password())
+                                  << "Не могу подключиться к SQL-серверу no-such-host.invalid:%port: имя сервера "
+                                     "\"no-such-host.invalid\" не найдено (ошибка разрешения имени).";
+    const int closed = TestMailbox::closedPort();
+    QTest::newRow("refused") << QString("[MySQL]\nCompName=127.0.0.1\nPort=%1\n").arg(closed)
+                             << QString(LoginFixture::password())
+                             << QString("Не могу подключиться к SQL-серверу 127.0.0.1:%1: сервер отказал в соединении "
+                                        "(на этом порту никто не ждет подключений).")
+                                    .arg(closed);
+    QTest::newRow("no ini") << "-" << QString(LoginFixture::password()) << "Нет файла настроек %dir/Quillary.INI.";
+    QTest::newRow("unreadable ini") << "/" << QString(LoginFixture::password())
+                                    << "Не могу прочитать файл настроек %dir/Quillary.INI: это каталог.";
+}
+
+// Each cause of a failed connection has its own line, with the server tried; the exit code is 3.
+void TestBatchTool::connectionFailuresSayWhy()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Quillary.INI");
+    if (ini == "/") {
+        QVERIFY(QDir(dir.path()).mkdir("Quillary.INI"));
+    } else if (ini != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString(ini)
+                       .replace("%host", TestDb::host())
+                       .replace("%port", QString::number(TestDb::port()))
+                       .replace("%db", m_db)
+                       .toUtf8());
+    }
+    message.replace("%host", TestDb::host()).replace("%port", QString::number(TestDb::port())).replace("%dir", dir.path());
+    const Run r = run({"budmonth", "--year", "2006", "--month", "5"}, svc(), password, dir.path());
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, "quillary-batch: " + message + "\n");
+    QCOMPARE(r.out, QString());
+}
+
 void TestBatchTool::progressOnATerminal()
 {
     // script(1) gives the tool a terminal; the login still comes from the environment.
@@ -342,6 +458,78 @@ void TestBatchTool::progressOnATerminal()
     QVERIFY2(shown.contains("Расчет платежного календаря..."), qPrintable(shown));
     QVERIFY(!shown.contains(QString::fromLatin1(LoginFixture::password())));
     QVERIFY(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 4 and PlantPrefix = 'KD'") > 10);
+}
+
+// Runs a /bin/sh command line under script(1): the tool gets a terminal, and `typed` is typed
+// once the password or name prompt shows. Returns what the terminal showed.
+QString TestBatchTool::onTerminal(const QString &command, const QByteArray &typed)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QUILLARY_USER");
+    env.remove("QUILLARY_PASSWORD");
+    env.insert("SHELL", "/bin/sh");
+    env.insert("QUILLARY_BATCH", QStringLiteral(QUILLARY_BATCH_BINARY));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.start("script", {"-qec", command, "/dev/null"});
+    QByteArray shown;
+    QElapsedTimer clock;
+    clock.start();
+    while (!shown.contains(": ") && clock.elapsed() < 60000 && p.waitForReadyRead(1000))
+        shown += p.readAllStandardOutput();
+    p.write(typed);
+    p.waitForBytesWritten(5000);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    shown += p.readAllStandardOutput();
+    return QString::fromUtf8(shown);
+}
+
+void TestBatchTool::promptOnATerminal_data()
+{
+    QTest::addColumn<QString>("user");   // exported before the tool runs; empty: asked
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("shown");  // on the terminal after the tool ended
+
+    // Ctrl-C at the hidden password: the terminal echoes again (sh does not restore it).
+    QTest::newRow("interrupted password") << svc() << QByteArray("\x03") << "exit=130";
+    QTest::newRow("login with NUL") << QString() << QByteArray("qtbx\0_svc\n", 10)
+                                    << "quillary-batch: Имя пользователя содержит недопустимый символ.";
+}
+
+void TestBatchTool::promptOnATerminal()
+{
+    QFETCH(QString, user);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, shown);
+    const QString login = user.isEmpty() ? QString() : "QUILLARY_USER=" + user + " ";
+    const QString text = onTerminal("trap 'echo interrupted' INT; " + login
+                                        + "\"$QUILLARY_BATCH\" budmonth --year 2006 --month 4; echo exit=$?; stty -a",
+                                    typed);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(QRegularExpression("(^|[\\s;])echo([\\s;]|$)").match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(!text.contains("-echo "), qPrintable(text));
+    QVERIFY(!text.contains("exit=0"));
+}
+
+void TestBatchTool::undecodableOutNameIsRefused()
+{
+    // A name with the byte FF, which is no UTF-8: it is refused, not written under another name.
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARY_USER", viewer());
+    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_work.path());
+    p.start("/bin/sh", {"-c", "\"$0\" export day-movement --day 05.06.2006 --out \"$1/$(printf 'm\\377.csv')\"",
+                        QStringLiteral(QUILLARY_BATCH_BINARY), dir.path()});
+    QVERIFY(p.waitForFinished(240000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(err.count('\n') == 1 && err.contains("недопустимые в кодировке"), qPrintable(err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 void TestBatchTool::exportHoldsTheViewsRows()
@@ -671,6 +859,151 @@ void TestBatchTool::mailReportUsesItsOwnServer()
         QVERIFY(!out.contains(secret) && !err.contains(secret));
         QCOMPARE(count("select count(*) from WorkLog where Message like " + SqlQuote("%" + secret + "%")), 0);
     }
+void TestBatchTool::versionIsPrinted()
+{
+    const Run r = run({"--version"}, QString(), QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(QRegularExpression("^quillary-batch \\d+\\.\\d+(\\.\\d+)*\n$").match(r.out).hasMatch(), qPrintable(r.out));
+    QCOMPARE(r.err, QString());
+}
+
+void TestBatchTool::configNamesTheFolderOrFile_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::newRow("folder") << false;
+    QTest::newRow("file") << true;
+}
+
+// Run from another folder (one without a configuration): --config points at the work folder.
+void TestBatchTool::configNamesTheFolderOrFile()
+{
+    QFETCH(bool, file);
+    QTemporaryDir elsewhere;
+    const QString config = file ? QDir(m_work.path()).filePath("Quillary.INI") : m_work.path();
+    const Run r = run({"budmonth", "--year", "2006", "--month", "3", "--config", config}, svc(),
+                      LoginFixture::password(), elsewhere.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestBatchTool::passwordFromFileOrInput_data()
+{
+    QTest::addColumn<int>("fileMode"); // 0: no file, the password on standard input
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file 600") << 0600 << 0 << "";
+    QTest::newRow("file 400") << 0400 << 0 << "";
+    QTest::newRow("file 640") << 0640 << 3 << "доступен другим пользователям";
+    QTest::newRow("file 604") << 0604 << 3 << "доступен другим пользователям";
+    QTest::newRow("standard input") << 0 << 0 << "";
+}
+
+void TestBatchTool::passwordFromFileOrInput()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcessEnvironment env = environment(svc(), QString());
+    QByteArray input = QByteArray(LoginFixture::password()) + "\n";
+    if (fileMode) {
+        const QString path = QDir(dir.path()).filePath("password");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input);
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+        env.insert("QUILLARY_PASSWORD_FILE", path);
+        input = QByteArray();
+    }
+    const Run r = runWith({"budmonth", "--year", "2006", "--month", "3"}, env, m_work.path(), input);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(r.err, QString());
+    else
+        QVERIFY2(r.err.count('\n') == 1 && r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QString::fromLatin1(LoginFixture::password())));
+}
+
+void TestBatchTool::outDashWritesToStandardOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("txt") << "txt";
+    QTest::newRow("htm") << "htm";
+}
+
+void TestBatchTool::outDashWritesToStandardOutput()
+{
+    QFETCH(QString, format);
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", "-", "--format", format}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());
+    MoneyMove move(&m_c);
+    move.RefreshMoneyMove(QDate(2006, 6, 5));
+    const DataSet &set = *move.SQLClientDataSetPayIncome();
+    QVERIFY(set.rowCount() > 3);
+    for (int row = 0; row < set.rowCount(); ++row) {
+        const QString name = set.value(row, "PlantName").toString().trimmed();
+        QVERIFY2(r.out.contains(format == "htm" ? name.toHtmlEscaped() : name), qPrintable(name));
+    }
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("-")));
+}
+
+void TestBatchTool::dryRunWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on stdout, or the error line
+
+    QTest::newRow("export") << QStringList{"export", "budget", "--day", "yesterday", "--out", "dry.pdf", "--dry-run"} << svc()
+                            << 0 << "dry.pdf";
+    QTest::newRow("budmonth") << QStringList{"--dry-run", "budmonth", "--year", "2006", "--month", "2"} << svc() << 0
+                              << "02.2006";
+    QTest::newRow("mail-report") << QStringList{"mail-report", "--dry-run", "--to", "dry@example.com", "--day", "today"}
+                                 << viewer() << 0 << "dry@example.com";
+    QTest::newRow("no right") << QStringList{"budmonth", "--year", "2006", "--month", "2", "--dry-run"} << viewer() << 4
+                              << "запрещен";
+    QTest::newRow("wrong password") << QStringList{"budmonth", "--year", "2006", "--month", "2", "--dry-run"} << "qtbx_nobody"
+                                    << 3 << "неверное имя пользователя или пароль";
+}
+
+// --dry-run logs in and checks the right, says what it would do and writes no file, no
+// computation and no mail.
+void TestBatchTool::dryRunWritesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, user);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    m_c.execute("delete from bud_month where BudYear = 2006 and BudMonth = 2");
+    const int mails = count("select count(*) from WorkLog where Message like 'Mail to: dry@%'");
+    const Run r = run(args, user);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(r.out.count('\n') == 1 && r.out.contains(said), qPrintable(r.out));
+        QCOMPARE(r.err, QString());
+    } else {
+        QVERIFY2(r.err.count('\n') == 1 && r.err.contains(said), qPrintable(r.err));
+    }
+    QVERIFY(!QFile::exists(QDir(m_work.path()).filePath("dry.pdf")));
+    QCOMPARE(count("select count(*) from bud_month where BudYear = 2006 and BudMonth = 2"), 0);
+    QCOMPARE(count("select count(*) from WorkLog where Message like 'Mail to: dry@%'"), mails);
+}
+
+void TestBatchTool::verboseSummary()
+{
+    const QString file = QDir(m_work.path()).filePath("verbose.csv");
+    const Run r = run({"export", "day-movement", "--day", "05.06.2006", "--out", file, "--verbose"}, viewer());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    MoneyMove move(&m_c);
+    move.RefreshMoneyMove(QDate(2006, 6, 5));
+    QVERIFY2(r.err.count('\n') == 1 && r.err.contains(file)
+                 && r.err.contains(QString("строк: %1").arg(move.SQLClientDataSetPayIncome()->rowCount()))
+                 && QRegularExpression("время: \\d+[.,]\\d с").match(r.err).hasMatch(),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QString());
 }
 
 void TestBatchTool::linksNoWidgets()

@@ -25,6 +25,9 @@ private slots:
     void cleanupTestCase();
     void viewsLoadWithTheirColumns_data();
     void viewsLoadWithTheirColumns();
+    void branchNarrowsTheView_data();
+    void branchNarrowsTheView();
+    void balanceChangeHasAFixedOrder();
     void sessionHasTheLoginsRightsAndBranches();
     void wrongPasswordThrows();
 
@@ -137,6 +140,69 @@ void TestBatchViews::viewsLoadWithTheirColumns()
     }
 }
 
+void TestBatchViews::branchNarrowsTheView_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("field"); // holds the branch's OKPO in every row
+    QTest::addColumn<QString>("okpoSql"); // the OKPO of a row's account
+    QTest::newRow("bank-lines") << "bank-lines" << "AccountOKPO" << "";
+    QTest::newRow("balance-change") << "balance-change" << "AccountNum"
+                                    << "select AccountOKPO from AccountList where AccountNum = %1";
+}
+
+// A branch given to a view with a branch choice narrows it as the window's choice does: every row
+// belongs to the branch, and there are fewer rows than for all branches.
+void TestBatchViews::branchNarrowsTheView()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, field);
+    QFETCH(QString, okpoSql);
+    const BatchViews::Info *info = BatchViews::find(view);
+    QVERIFY(info);
+    BatchViews::Params params;
+    params.day = QDate(2006, 6, 5);
+    params.from = QDate(2006, 6, 1);
+    params.to = QDate(2006, 6, 30);
+    const BatchViews::Loaded all = BatchViews::load(*info, *m_session, params);
+    const int allRows = all.grids.first().dataSet->rowCount();
+    params.branch = "AL";
+    params.branchIndex = m_session->branchIndex(params.branch);
+    const QString okpo = m_session->session().PlantOkpoList.value(params.branchIndex);
+    QVERIFY(!okpo.isEmpty());
+    const BatchViews::Loaded one = BatchViews::load(*info, *m_session, params);
+    const DataSet &set = *one.grids.first().dataSet;
+    QVERIFY(set.rowCount() > 0);
+    QVERIFY2(set.rowCount() < allRows, qPrintable(QString("%1 of %2").arg(set.rowCount()).arg(allRows)));
+    for (int row = 0; row < set.rowCount(); ++row) {
+        QString value = set.value(row, field).toString();
+        if (!okpoSql.isEmpty())
+            value = m_session->connection().fetch(okpoSql.arg(value)).rows.value(0).value(0).toString();
+        QCOMPARE(value, okpo);
+    }
+}
+
+// Rows of one holder (or of accounts without one) come in account order, so two runs write the
+// same file: the statement orders by a unique key last.
+void TestBatchViews::balanceChangeHasAFixedOrder()
+{
+    const BatchViews::Info *info = BatchViews::find("balance-change");
+    BatchViews::Params params;
+    params.day = QDate(2006, 6, 5);
+    const BatchViews::Loaded loaded = BatchViews::load(*info, *m_session, params);
+    const DataSet &set = *loaded.grids.first().dataSet;
+    QVERIFY(set.rowCount() > 1);
+    QVERIFY2(set.commandText().trimmed().endsWith("order by AccountList.AccountHolder, BankBalans.AccountNum"),
+             qPrintable(set.commandText()));
+    for (int row = 1; row < set.rowCount(); ++row) {
+        const QString holder = set.value(row, "AccountHolder").toString();
+        const QString before = set.value(row - 1, "AccountHolder").toString();
+        QVERIFY(before <= holder || before.compare(holder, Qt::CaseInsensitive) <= 0);
+        if (holder == before)
+            QVERIFY(set.value(row - 1, "AccountNum").toString().rightJustified(20, '0')
+                    < set.value(row, "AccountNum").toString().rightJustified(20, '0'));
+    }
+}
+
 void TestBatchViews::sessionHasTheLoginsRightsAndBranches()
 {
     const Session &s = m_session->session();
@@ -158,7 +224,9 @@ void TestBatchViews::wrongPasswordThrows()
         QFAIL("logged in");
     } catch (const BatchError &e) {
         QCOMPARE(e.code(), BatchError::Login);
-        QCOMPARE(e.message(), QString("Не могу подключиться к SQL-серверу."));
+        QCOMPARE(e.message(), QString("Не могу подключиться к SQL-серверу %1:%2: неверное имя пользователя или пароль.")
+                                  .arg(TestDb::host())
+                                  .arg(TestDb::port()));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/LoginService.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -20,8 +22,8 @@ public:
 
     // A name with a NUL would reach the server cut at the NUL while the access record and the log
     // use the whole text; such a name is refused here.
-    static bool acceptableUserName(const QString &name) { return !name.contains(QChar(0)); }
-    static QString badUserNameText() { return QStringLiteral("Имя пользователя содержит недопустимый символ."); }
+    static bool acceptableUserName(const QString &name) { return LoginService::acceptableUserName(name); }
+    static QString badUserNameText() { return LoginService::badUserNameText(); }
 
 public slots:
     void accept() override;
