@@ -137,25 +137,25 @@ void TestPrintableViews::componentsBelongToTheViewsGrids()
     TFormPreview *components = TFormPreview::find(form);
     QVERIFY(components);
     const QList<QPair<PrintDBGridEh *, QString>> expected{
-        {components->PrintDBGridEhStartSum, "DBGridEhStartMoney"},
-        {components->PrintDBGridEhMoneyMove, "DBGridEhMoneyMove"},
-        {components->PrintDBGridEhBankLines, "DBGridEhBankPayRep"},
-        {components->PrintDBGridEhBalansChange, "DBGridEhBalansChange"},
-        {components->PrintDBGridEhBudget, "DBGridEhBudget"},
-        {components->PrintDBGridEhBudgetPlus, "DBGridEhBudgetPlus"},
-        {components->PrintDBGridEhCashReport, "DBGridEhCashReport"},
-        {components->PrintDBGridEhBudMonth, "DBGridEhBudMonth"},
-        {components->PrintDBGridEhSalesSvod, "DBGridEhSalesSvod"},
-        {components->PrintDBGridEhSalesPlant, "DBGridEhSalesPlant"},
-        {components->PrintDBGridEhSalesMonth, "DBGridEh3"},
+        {components->component("PrintDBGridEhStartSum"), "DBGridEhStartMoney"},
+        {components->component("PrintDBGridEhMoneyMove"), "DBGridEhMoneyMove"},
+        {components->component("PrintDBGridEhBankLines"), "DBGridEhBankPayRep"},
+        {components->component("PrintDBGridEhBalansChange"), "DBGridEhBalansChange"},
+        {components->component("PrintDBGridEhBudget"), "DBGridEhBudget"},
+        {components->component("PrintDBGridEhBudgetPlus"), "DBGridEhBudgetPlus"},
+        {components->component("PrintDBGridEhCashReport"), "DBGridEhCashReport"},
+        {components->component("PrintDBGridEhBudMonth"), "DBGridEhBudMonth"},
+        {components->component("PrintDBGridEhSalesSvod"), "DBGridEhSalesSvod"},
+        {components->component("PrintDBGridEhSalesPlant"), "DBGridEhSalesPlant"},
+        {components->component("PrintDBGridEhSalesMonth"), "DBGridEh3"},
     };
     for (const auto &[component, grid] : expected) {
         QVERIFY2(component, qPrintable(grid));
         QVERIFY2(component->grid() && component->grid() == DataGrid::fromWidget(m_controls.value(grid)),
                  qPrintable(grid));
     }
-    QCOMPARE(components->PrintDBGridEhBudMonth->parent(), &form);
-    QCOMPARE(components->PrintDBGridEhCashReport->parent(), components);
+    QCOMPARE(components->component("PrintDBGridEhBudMonth")->parent(), &form);
+    QCOMPARE(components->component("PrintDBGridEhCashReport")->parent(), components);
 }
 
 void TestPrintableViews::printDoesNotDependOnControlNames_data()

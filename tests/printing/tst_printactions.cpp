@@ -227,15 +227,15 @@ void TestPrintActions::componentsAndTemplates()
     TFormPreview *preview = GridPrintActions::FormPreview(form);
     QVERIFY(preview);
     QCOMPARE(preview->parent(), &form);
-    PrintDBGridEh *budMonth = GridPrintActions::PrintDBGridEhBudMonth(form);
+    PrintDBGridEh *budMonth = GridPrintActions::component(form, "PrintDBGridEhBudMonth");
     QVERIFY(budMonth);
     QCOMPARE(budMonth->parent(), &form);
     // Margins: 2 mm, the sales ones 1 mm.
-    QCOMPARE(preview->PrintDBGridEhStartSum->options().marginsMm, QMarginsF(2, 2, 2, 2));
-    QCOMPARE(preview->PrintDBGridEhSalesPlant->options().marginsMm, QMarginsF(1, 1, 1, 1));
+    QCOMPARE(preview->component("PrintDBGridEhStartSum")->options().marginsMm, QMarginsF(2, 2, 2, 2));
+    QCOMPARE(preview->component("PrintDBGridEhSalesPlant")->options().marginsMm, QMarginsF(1, 1, 1, 1));
     // A macro value is printed as written, never as markup.
-    preview->PrintDBGridEhSalesPlant->setMacros({{"[PlantName]", "<i>Филиал</i>"}, {"[DateInterval]", "за 05.06.2006"}});
-    const GridPrintOptions o = preview->PrintDBGridEhSalesPlant->resolvedOptions();
+    preview->component("PrintDBGridEhSalesPlant")->setMacros({{"[PlantName]", "<i>Филиал</i>"}, {"[DateInterval]", "за 05.06.2006"}});
+    const GridPrintOptions o = preview->component("PrintDBGridEhSalesPlant")->resolvedOptions();
     QVERIFY(o.titleIsRich);
     QVERIFY(o.title.contains("Отчет по клиентам филиала &lt;i&gt;Филиал&lt;/i&gt;"));
 }

@@ -10,10 +10,10 @@ TFormPreview *FormPreview(TFormMain &form)
     return TFormPreview::find(form);
 }
 
-PrintDBGridEh *PrintDBGridEhBudMonth(TFormMain &form)
+PrintDBGridEh *component(TFormMain &form, const QString &name)
 {
     const TFormPreview *components = FormPreview(form);
-    return components ? components->PrintDBGridEhBudMonth : nullptr;
+    return components ? components->component(name) : nullptr;
 }
 
 void install(TFormMain &form)

@@ -1,7 +1,5 @@
 #include "TFormPreview.h"
 
-#include <QMetaProperty>
-
 TFormPreview::TFormPreview(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("FormPreview"));
@@ -21,7 +19,10 @@ TFormPreview &TFormPreview::of(QObject &window)
 
 void TFormPreview::add(PrintDBGridEh *component)
 {
-    const int slot = metaObject()->indexOfProperty(component->objectName().toLatin1().constData());
-    if (slot >= 0)
-        metaObject()->property(slot).write(this, QVariant::fromValue(component));
+    m_components.insert(component->objectName(), component);
+}
+
+PrintDBGridEh *TFormPreview::component(const QString &name) const
+{
+    return m_components.value(name);
 }

@@ -2,27 +2,17 @@
 
 #include "PrintDBGridEh.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
 // The print components of the main window, kept under the names the views give them (see
-// PrintableView). Components whose names match a slot below also fill that slot; the slots stay
-// nullptr until a view has added its component.
+// PrintableView).
 class TFormPreview : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhStartSum MEMBER PrintDBGridEhStartSum)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhMoneyMove MEMBER PrintDBGridEhMoneyMove)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhBankLines MEMBER PrintDBGridEhBankLines)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhBalansChange MEMBER PrintDBGridEhBalansChange)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhBudget MEMBER PrintDBGridEhBudget)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhBudgetPlus MEMBER PrintDBGridEhBudgetPlus)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhCashReport MEMBER PrintDBGridEhCashReport)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhBudMonth MEMBER PrintDBGridEhBudMonth)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhSalesSvod MEMBER PrintDBGridEhSalesSvod)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhSalesPlant MEMBER PrintDBGridEhSalesPlant)
-    Q_PROPERTY(PrintDBGridEh *PrintDBGridEhSalesMonth MEMBER PrintDBGridEhSalesMonth)
 public:
     explicit TFormPreview(QObject *parent = nullptr);
 
@@ -30,18 +20,11 @@ public:
     static TFormPreview *find(QObject &window);
     static TFormPreview &of(QObject &window);
 
-    // Fills the slot named like `component`, if there is one (whoever owns the component).
+    // Keeps `component` under its object name (whoever owns it).
     void add(PrintDBGridEh *component);
+    // The component added under `name`; nullptr before its view made it, or after it is gone.
+    PrintDBGridEh *component(const QString &name) const;
 
-    PrintDBGridEh *PrintDBGridEhStartSum = nullptr;
-    PrintDBGridEh *PrintDBGridEhMoneyMove = nullptr;
-    PrintDBGridEh *PrintDBGridEhBankLines = nullptr;
-    PrintDBGridEh *PrintDBGridEhBalansChange = nullptr;
-    PrintDBGridEh *PrintDBGridEhBudget = nullptr;
-    PrintDBGridEh *PrintDBGridEhBudgetPlus = nullptr;
-    PrintDBGridEh *PrintDBGridEhCashReport = nullptr;
-    PrintDBGridEh *PrintDBGridEhBudMonth = nullptr; // owned by the main window
-    PrintDBGridEh *PrintDBGridEhSalesSvod = nullptr;
-    PrintDBGridEh *PrintDBGridEhSalesPlant = nullptr;
-    PrintDBGridEh *PrintDBGridEhSalesMonth = nullptr;
+private:
+    QHash<QString, QPointer<PrintDBGridEh>> m_components;
 };
