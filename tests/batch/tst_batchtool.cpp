@@ -859,6 +859,8 @@ void TestBatchTool::mailReportUsesItsOwnServer()
         QVERIFY(!out.contains(secret) && !err.contains(secret));
         QCOMPARE(count("select count(*) from WorkLog where Message like " + SqlQuote("%" + secret + "%")), 0);
     }
+}
+
 void TestBatchTool::versionIsPrinted()
 {
     const Run r = run({"--version"}, QString(), QString());
