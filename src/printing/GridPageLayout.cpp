@@ -30,7 +30,9 @@ GridPageLayout::GridPageLayout(const GridSource &source, const GridPrintOptions 
     buildBands(pageWidth);
     m_boldFont = m_font;
     m_boldFont.setBold(true);
-    const QFontMetricsF fm(m_font, &m_device);
+    m_metrics = QFontMetricsF(m_font, &m_device);
+    m_boldMetrics = QFontMetricsF(m_boldFont, &m_device);
+    const QFontMetricsF &fm = m_metrics;
     m_lineHeight = fm.lineSpacing();
     m_pad = qMax<qreal>(1, fm.height() * 0.2);
     buildTitles();
@@ -158,9 +160,19 @@ void GridPageLayout::buildTitles()
     }
 }
 
+const QFontMetricsF &GridPageLayout::metrics(const QFont &font) const
+{
+    if (&font == &m_font)
+        return m_metrics;
+    if (&font == &m_boldFont)
+        return m_boldMetrics;
+    m_otherMetrics.emplace(font, &m_device);
+    return *m_otherMetrics;
+}
+
 qreal GridPageLayout::textHeight(const QString &text, qreal width, const QFont &font) const
 {
-    const QFontMetricsF fm(font, &m_device);
+    const QFontMetricsF &fm = metrics(font);
     const qreal room = qMax<qreal>(1, width - 2 * m_pad);
     if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= room)
         return fm.lineSpacing();
@@ -193,10 +205,20 @@ bool GridPageLayout::paginate(const Frame &frame, const WorkProgress &progress)
 {
     const int columns = m_source.columnCount();
     m_rowHeights.resize(m_rows);
+    m_oneLine.fill(-1, qsizetype(m_rows) * columns);
     for (int r = 0; r < m_rows; ++r) {
         qreal h = m_lineHeight;
-        for (int c = 0; c < columns; ++c)
-            h = qMax(h, textHeight(m_source.text(r, c), m_widths[c], m_font));
+        for (int c = 0; c < columns; ++c) {
+            const QString text = m_source.text(r, c);
+            // textHeight() for a line that fits, keeping its width
+            const qreal width = text.contains(QLatin1Char('\n')) ? -1 : m_metrics.horizontalAdvance(text);
+            if (width >= 0 && width <= qMax<qreal>(1, m_widths[c] - 2 * m_pad)) {
+                m_oneLine[qsizetype(r) * columns + c] = float(width);
+                h = qMax(h, m_metrics.lineSpacing());
+            } else {
+                h = qMax(h, textHeight(text, m_widths[c], m_font));
+            }
+        }
         m_rowHeights[r] = h + 2 * m_pad;
         if (progress && r % 500 == 499 && !progress(r + 1, 2 * qint64(m_rows)))
             return false;
@@ -256,7 +278,7 @@ int GridPageLayout::rowsUpTo(int pages) const
 }
 
 void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
-                               const QColor &fill) const
+                               const QColor &fill, const QFontMetricsF &fm, qreal oneLine) const
 {
     if (fill.isValid())
         painter.fillRect(rect, fill);
@@ -264,8 +286,9 @@ void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QStr
     if (text.isEmpty())
         return;
     const QRectF inner = rect.adjusted(m_pad, m_pad, -m_pad, -m_pad);
-    const QFontMetricsF fm(painter.font(), &m_device);
-    const qreal width = text.contains(QLatin1Char('\n')) ? inner.width() + 1 : fm.horizontalAdvance(text);
+    const qreal width = oneLine >= 0                          ? oneLine
+                        : text.contains(QLatin1Char('\n')) ? inner.width() + 1
+                                                             : fm.horizontalAdvance(text);
     if (width <= inner.width()) {
         // One line that fits: placed by hand, which spares a text layout and a clip per cell
         // (thousands of pages print in seconds, and the PDF stays small).
@@ -309,17 +332,22 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
         for (int c = from; c < to; ++c)
             width += m_widths[c];
         const QRectF rect(columnLeft(from, band), rowTops[cell.row], width, rowTops[cell.row + cell.rows] - rowTops[cell.row]);
-        paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill);
+        paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill, m_boldMetrics);
     }
     y = rowTops.last();
 
     painter.setFont(m_font);
+    const int columns = m_source.columnCount();
+    QVector<Qt::Alignment> alignments(columns);
+    for (int c = band.first; c < band.end; ++c)
+        alignments[c] = m_source.alignment(c) | Qt::AlignVCenter;
     for (int r = page.first; r < page.end; ++r) {
         qreal x = 0;
         const qreal h = rowHeight(r);
         for (int c = band.first; c < band.end; ++c) {
-            paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c),
-                      m_source.alignment(c) | Qt::AlignVCenter, QColor());
+            const qsizetype cell = qsizetype(r) * columns + c;
+            paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c), alignments[c], QColor(), m_metrics,
+                      cell < m_oneLine.size() ? m_oneLine[cell] : -1);
             x += m_widths[c];
         }
         y += h;
@@ -329,7 +357,7 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
         qreal x = 0;
         for (int c = band.first; c < band.end; ++c) {
             paintCell(painter, QRectF(x, y, m_widths[c], m_footerHeight), m_source.footerText(c),
-                      m_source.alignment(c) | Qt::AlignVCenter, FooterFill);
+                      m_source.alignment(c) | Qt::AlignVCenter, FooterFill, m_boldMetrics);
             x += m_widths[c];
         }
         y += m_footerHeight;

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QStringBuilder>
 
 // An HTML table per grid: the title rows with their spans, the rows as shown, the footer row.
 // Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such.
@@ -21,7 +22,7 @@ QString sdAttributes(double value, const QString &format, const char *language =
     const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
     const QString lang = QLatin1String(language);
     const QString sdnum = format == QLatin1String("General") ? lang + QLatin1Char(';') : lang + QStringLiteral(";0;") + format;
-    return QStringLiteral(" sdval=\"%1\" sdnum=\"%2\"").arg(number, sdnum);
+    return QLatin1String(" sdval=\"") % number % QLatin1String("\" sdnum=\"") % sdnum % QLatin1Char('"');
 }
 
 QString dataCell(const ExportTable::Cell &cell, const QString &format, const char *tag)
@@ -36,7 +37,9 @@ QString dataCell(const ExportTable::Cell &cell, const QString &format, const cha
                                                                                 : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
                              "1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
     }
-    return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), attrs, escaped(cell.text));
+    const QLatin1String name(tag);
+    return QLatin1Char('<') % name % attrs % QLatin1Char('>') % escaped(cell.text) % QLatin1String("</") % name
+           % QLatin1Char('>');
 }
 } // namespace
 

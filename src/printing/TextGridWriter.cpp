@@ -10,7 +10,8 @@ namespace GridWriters {
 namespace {
 QString clean(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    if (text.contains(QLatin1Char('\r'))) // a search for the pair costs more per cell
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &ch : text)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
             ch = QLatin1Char(' ');

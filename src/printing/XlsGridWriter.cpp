@@ -351,22 +351,23 @@ private:
             out.record(0x0201, b.data);
             return;
         }
-        Bytes b;
-        b.u16(quint16(row));
-        b.u16(quint16(column));
-        b.u16(xf);
-        b.u32(m_strings.index(text.left(MaxText)));
-        out.record(0x00FD, b.data);
+        // Records of cells go straight to the sheet: no buffer per cell.
+        out.u16(0x00FD);
+        out.u16(10);
+        out.u16(quint16(row));
+        out.u16(quint16(column));
+        out.u16(xf);
+        out.u32(m_strings.index(text.left(MaxText)));
     }
 
     void number(Bytes &out, int row, int column, double value, quint16 xf)
     {
-        Bytes b;
-        b.u16(quint16(row));
-        b.u16(quint16(column));
-        b.u16(xf);
-        b.f64(value);
-        out.record(0x0203, b.data);
+        out.u16(0x0203);
+        out.u16(14);
+        out.u16(quint16(row));
+        out.u16(quint16(column));
+        out.u16(xf);
+        out.f64(value);
     }
 
     void cell(Bytes &out, int row, int column, const ExportTable::Cell &cell, const QString &format, bool bold)
