@@ -1,6 +1,7 @@
 #include "GridPageLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int MaxLinesPerRow = 12;   // a runaway text never fills a page with one row
 constexpr int OptimalSampleRows = 5000; // optimal widths look at the first rows only
 constexpr qreal NarrowestScale = 0.7;   // below this a wide grid is split into bands instead
+constexpr float WrappedText = -2;       // a cell's text that takes more than one line
 const QColor TitleFill(224, 224, 224);
 const QColor FooterFill(240, 240, 240);
 
@@ -206,17 +208,32 @@ bool GridPageLayout::paginate(const Frame &frame, const WorkProgress &progress)
     const int columns = m_source.columnCount();
     m_rowHeights.resize(m_rows);
     m_oneLine.fill(-1, qsizetype(m_rows) * columns);
+    // Grids repeat their texts (dates, names, banks): each is measured once.
+    QHash<QString, qreal> widths;
     for (int r = 0; r < m_rows; ++r) {
         qreal h = m_lineHeight;
         for (int c = 0; c < columns; ++c) {
             const QString text = m_source.text(r, c);
-            // textHeight() for a line that fits, keeping its width
-            const qreal width = text.contains(QLatin1Char('\n')) ? -1 : m_metrics.horizontalAdvance(text);
-            if (width >= 0 && width <= qMax<qreal>(1, m_widths[c] - 2 * m_pad)) {
+            // textHeight() with the width of a line kept for painting
+            qreal width = -1;
+            if (!text.contains(QLatin1Char('\n'))) {
+                const auto known = widths.constFind(text);
+                if (known != widths.constEnd()) {
+                    width = *known;
+                } else {
+                    width = m_metrics.horizontalAdvance(text);
+                    if (widths.size() < 200000)
+                        widths.insert(text, width);
+                }
+            }
+            const qreal room = qMax<qreal>(1, m_widths[c] - 2 * m_pad);
+            if (width >= 0 && width <= room) {
                 m_oneLine[qsizetype(r) * columns + c] = float(width);
                 h = qMax(h, m_metrics.lineSpacing());
             } else {
-                h = qMax(h, textHeight(text, m_widths[c], m_font));
+                m_oneLine[qsizetype(r) * columns + c] = WrappedText;
+                const qreal wrapped = m_metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+                h = qMax(h, qMin(wrapped, m_metrics.lineSpacing() * MaxLinesPerRow));
             }
         }
         m_rowHeights[r] = h + 2 * m_pad;
@@ -286,9 +303,10 @@ void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QStr
     if (text.isEmpty())
         return;
     const QRectF inner = rect.adjusted(m_pad, m_pad, -m_pad, -m_pad);
-    const qreal width = oneLine >= 0                          ? oneLine
-                        : text.contains(QLatin1Char('\n')) ? inner.width() + 1
-                                                             : fm.horizontalAdvance(text);
+    // Paginating measured the rows' texts; a text that did not fit there does not fit here.
+    const qreal width = oneLine >= 0                                                  ? oneLine
+                        : oneLine == WrappedText || text.contains(QLatin1Char('\n')) ? inner.width() + 1
+                                                                                     : fm.horizontalAdvance(text);
     if (width <= inner.width()) {
         // One line that fits: placed by hand, which spares a text layout and a clip per cell
         // (thousands of pages print in seconds, and the PDF stays small).

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QStringBuilder>
+#include <algorithm>
 
 // An HTML table per grid: the title rows with their spans, the rows as shown, the footer row.
 // Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such.
@@ -11,8 +12,13 @@ namespace GridWriters {
 namespace {
 QString escaped(const QString &text)
 {
-    QString s = text.toHtmlEscaped();
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    // Most cells hold nothing to escape; toHtmlEscaped() rebuilds every text.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
+    });
+    QString s = plain ? text : text.toHtmlEscaped();
+    if (s.contains(QLatin1Char('\n')))
+        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     return s;
 }
 

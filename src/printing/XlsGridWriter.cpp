@@ -26,29 +26,17 @@ class Bytes
 public:
     QByteArray data;
     void u8(quint8 v) { data.append(char(v)); }
-    void u16(quint16 v)
+    // Written in place: a small append costs more than the bytes (two per cell field).
+    char *grow(qsizetype n)
     {
-        char b[2];
-        qToLittleEndian(v, b);
-        data.append(b, 2);
+        const qsizetype at = data.size();
+        data.resize(at + n);
+        return data.data() + at;
     }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, 4);
-    }
-    void f64(double v)
-    {
-        char b[8];
-        qToLittleEndian(v, b);
-        data.append(b, 8);
-    }
-    void utf16(const QString &s)
-    {
-        for (QChar ch : s)
-            u16(ch.unicode());
-    }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
+    void f64(double v) { qToLittleEndian(v, grow(8)); }
+    void utf16(const QString &s) { qToLittleEndian<quint16>(s.utf16(), s.size(), grow(2 * s.size())); }
     void record(quint16 type, const QByteArray &body)
     {
         u16(type);
