@@ -143,7 +143,8 @@ QString spreadsheetFormat(const QString &displayFormat)
 }
 
 // QString::number(value, 'f', decimals) and, for whole numbers, (value, 'g', 15) without Qt's
-// slow exact path; empty where the two might differ (an exact half, large or odd values).
+// slow exact path; empty where the two might differ (an exact half, trailing zeros, large or odd
+// values).
 static QString quickNumber(double value, int decimals)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
@@ -151,9 +152,11 @@ static QString quickNumber(double value, int decimals)
     char text[64];
     std::to_chars_result made;
     if (decimals < 0) {
-        if (value != std::trunc(value))
+        // A whole number with trailing zeros is left to Qt: 'g' may choose its exponent form.
+        const qint64 whole = qint64(value);
+        if (value != std::trunc(value) || (whole != 0 && whole % 10 == 0))
             return QString();
-        made = std::to_chars(text, text + sizeof text, qint64(value));
+        made = std::to_chars(text, text + sizeof text, whole);
     } else {
         int e2 = 0;
         const quint64 m = quint64(std::ldexp(std::frexp(value < 0 ? -value : value, &e2), 53));
