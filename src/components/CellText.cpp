@@ -31,6 +31,30 @@ QString normalisedNumber(QString text)
     return text;
 }
 
+// Two digits of a number under 100, written at p.
+void putTwo(char16_t *p, int n)
+{
+    p[0] = char16_t(u'0' + n / 10);
+    p[1] = char16_t(u'0' + n % 10);
+}
+
+// "dd.MM.yyyy" by hand: grids and exports format thousands of dates, and QDate::toString reads
+// its format every time. Years of four digits only; the rest goes through QDate.
+bool putDate(char16_t *p, const QDate &date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return false;
+    putTwo(p, d);
+    p[2] = u'.';
+    putTwo(p + 3, m);
+    p[5] = u'.';
+    putTwo(p + 6, y / 100);
+    putTwo(p + 8, y % 100);
+    return true;
+}
+
 QDate parseDate(const QString &text)
 {
     for (const QString &format : {DateFormat, QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
@@ -77,9 +101,9 @@ QString display(const QVariant &value, const QString &format)
         return QString();
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(DateFormat);
+        return dateText(value.toDate());
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(DateTimeFormat);
+        return dateTimeText(value.toDateTime());
     case QMetaType::QTime:
         return value.toTime().toString(TimeFormat);
     default:
@@ -89,6 +113,31 @@ QString display(const QVariant &value, const QString &format)
                               || value.typeId() == QMetaType::QByteArray))
         return FormatValue(format, value);
     return plainNumber(value);
+}
+
+QString dateText(const QDate &date)
+{
+    QString out(10, Qt::Uninitialized);
+    if (date.isValid() && putDate(reinterpret_cast<char16_t *>(out.data()), date))
+        return out;
+    return date.toString(DateFormat);
+}
+
+QString dateTimeText(const QDateTime &dateTime)
+{
+    QString out(19, Qt::Uninitialized);
+    const QTime time = dateTime.time();
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    if (dateTime.isValid() && time.isValid() && putDate(p, dateTime.date())) {
+        p[10] = u' ';
+        putTwo(p + 11, time.hour());
+        p[13] = u':';
+        putTwo(p + 14, time.minute());
+        p[16] = u':';
+        putTwo(p + 17, time.second());
+        return out;
+    }
+    return dateTime.toString(DateTimeFormat);
 }
 
 QString editText(const QVariant &value)

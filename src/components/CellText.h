@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,10 @@ bool isNumeric(const QVariant &value);
 // FormatFloat when a display format is given; dates "dd.MM.yyyy", date-times
 // "dd.MM.yyyy hh:mm:ss", times "hh:mm:ss"; numbers without a format in their shortest form.
 QString display(const QVariant &value, const QString &format = QString());
+
+// Dates and date-times as display() shows them: "dd.MM.yyyy", "dd.MM.yyyy hh:mm:ss".
+QString dateText(const QDate &date);
+QString dateTimeText(const QDateTime &dateTime);
 
 // The text an in-place editor starts with: as display(), but numbers without any format.
 QString editText(const QVariant &value);

@@ -1,7 +1,12 @@
 #include "FormatFloat.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+#include <QtAlgorithms>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -196,12 +201,9 @@ int decimalsOf(const QString &section)
     return n;
 }
 
-} // namespace
-
-QString FormatFloat(const QString &format, double value)
+// The rule as it stands, for whatever the quick path below leaves to it.
+QString formatFloatPlain(const QString &format, double value)
 {
-    if (std::isnan(value))
-        return QString();
     const QStringList sections = format.split(QLatin1Char(';'));
     const QString positive = sections.value(0);
     const bool negative = value < 0;
@@ -223,6 +225,242 @@ QString FormatFloat(const QString &format, double value)
         return applySection(zero, roundDecimal(0, decimalsOf(zero)), false);
     }
     return applySection(section, d, negative && !ownNegative && !d.isZero());
+}
+
+// The quick path: grids show thousands of numbers in one or two formats, so a format is taken
+// apart once, and a value's digits are worked in character buffers; same results as above.
+struct Section {
+    QString text;
+    bool hasPoint = false;
+    QString intPart;
+    QString fracPart;
+    int intPlaces = 0;
+    int firstZero = -1;       // among the integer placeholders
+    bool onlyPlaces = true;   // the integer part is placeholders and blanks only
+    int lastForced = -1;      // of the fraction's '0' placeholders
+    int decimals = 0;
+};
+
+struct Format {
+    QString text;
+    QVector<Section> sections;
+};
+
+Section parseSection(const QString &text)
+{
+    Section s;
+    s.text = text;
+    const int pointPos = text.indexOf(QLatin1Char('.'));
+    s.hasPoint = pointPos >= 0;
+    s.intPart = pointPos < 0 ? text : text.left(pointPos);
+    s.fracPart = pointPos < 0 ? QString() : text.mid(pointPos + 1);
+    for (QChar c : std::as_const(s.intPart)) {
+        if (isPlaceholder(c)) {
+            if (c == QLatin1Char('0') && s.firstZero < 0)
+                s.firstZero = s.intPlaces;
+            ++s.intPlaces;
+        } else if (c != QLatin1Char(' ')) {
+            s.onlyPlaces = false;
+        }
+    }
+    for (int i = 0; i < s.fracPart.size(); ++i)
+        if (s.fracPart[i] == QLatin1Char('0'))
+            s.lastForced = i;
+    s.decimals = decimalsOf(text);
+    return s;
+}
+
+const Format &parsedFormat(const QString &text)
+{
+    thread_local Format cached;
+    if (cached.sections.isEmpty() || cached.text != text) {
+        cached.text = text;
+        cached.sections.clear();
+        for (const QString &section : text.split(QLatin1Char(';')))
+            cached.sections.append(parseSection(section));
+    }
+    return cached;
+}
+
+using Chars = QVarLengthArray<char, 64>;
+
+// roundDecimal() in character buffers; false for a value that is not finite.
+// Whether the 15 significant digits of a finite positive value fall on an exact half, where
+// rounding rules differ: 2v / 10^(exponent - 14) an odd integer.
+bool halfAt15Digits(double value, int exponent)
+{
+    int e2 = 0;
+    const quint64 m = quint64(std::ldexp(std::frexp(value, &e2), 53));
+    if (m == 0 || exponent > 14)
+        return true; // not worked out here: taken as one
+    return qCountTrailingZeroBits(m) + (e2 - 53) + 15 - exponent == 0;
+}
+
+bool roundQuick(double absValue, int decimals, Chars *integer, Chars *fraction)
+{
+    if (!std::isfinite(absValue))
+        return false;
+    // The digits QString::number(v, 'e', 14) gives, without its slow exact path; a value on an
+    // exact half goes through Qt, whose rule for it is the one kept.
+    char text[64];
+    const auto made = std::to_chars(text, text + sizeof text - 1, absValue, std::chars_format::scientific, 14);
+    *made.ptr = 0;
+    const char *e = std::strchr(text, 'e');
+    if (made.ec != std::errc() || !e)
+        return false;
+    QByteArray slow;
+    const char *mantissa = text;
+    int ePos = int(e - text);
+    int exponent = std::atoi(e + 1);
+    if (absValue != 0 && halfAt15Digits(absValue, exponent)) {
+        slow = QByteArray::number(absValue, 'e', 14);
+        ePos = int(slow.indexOf('e'));
+        if (ePos < 0)
+            return false;
+        mantissa = slow.constData();
+        exponent = std::atoi(mantissa + ePos + 1);
+    }
+    Chars digits;
+    for (int i = 0; i < ePos; ++i)
+        if (mantissa[i] != '.')
+            digits.append(mantissa[i]);
+    int point = exponent + 1;
+    if (point < 0) {
+        digits.insert(digits.begin(), -point, '0');
+        point = 0;
+    }
+    if (point > digits.size())
+        digits.insert(digits.end(), point - digits.size(), '0');
+    const int keep = point + decimals;
+    if (keep < digits.size()) {
+        const bool up = keep >= 0 && digits[keep] >= '5';
+        digits.resize(qMax(keep, 0));
+        if (up) {
+            int i = digits.size() - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            }
+        }
+    }
+    if (digits.size() < point + decimals)
+        digits.insert(digits.end(), point + decimals - digits.size(), '0');
+    int start = 0;
+    while (start < point && digits[start] == '0')
+        ++start;
+    integer->clear();
+    integer->append(digits.constData() + start, point - start);
+    fraction->clear();
+    fraction->append(digits.constData() + point, decimals);
+    return true;
+}
+
+bool allZero(const Chars &chars)
+{
+    for (char c : chars)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+// applySection() for a section whose integer placeholders hold all the digits.
+QString applyQuick(const Section &s, const Chars &integer, const Chars &fraction, bool minus)
+{
+    Chars digits;
+    const int forced = s.firstZero < 0 ? 0 : s.intPlaces - s.firstZero;
+    if (integer.size() < forced)
+        digits.insert(digits.end(), forced - integer.size(), '0');
+    digits.append(integer.constData(), integer.size());
+    const int intPlaces = s.intPlaces;
+    QString out;
+    out.reserve(s.text.size() + 2);
+    const int n = digits.size();
+    int p = 0;
+    bool started = false;
+    for (const QChar c : s.intPart) {
+        if (isPlaceholder(c)) {
+            int from = 0, count = 0;
+            if (n > intPlaces) {
+                from = p == 0 ? 0 : n - intPlaces + p;
+                count = p == 0 ? n - intPlaces + 1 : 1;
+            } else if (p >= intPlaces - n) {
+                from = p - (intPlaces - n);
+                count = 1;
+            }
+            ++p;
+            if (count > 0) {
+                if (minus && !started)
+                    out += QLatin1Char('-');
+                out += QLatin1String(digits.constData() + from, count);
+                started = true;
+            }
+        } else if (started || p == 0) {
+            out += c;
+        }
+    }
+    if (minus && !started)
+        out += QLatin1Char('-');
+    if (s.hasPoint) {
+        QString built;
+        int keepUpTo = 0;
+        int fd = 0;
+        for (int i = 0; i < s.fracPart.size(); ++i) {
+            const QChar c = s.fracPart[i];
+            if (isPlaceholder(c)) {
+                const char digit = fd < fraction.size() ? fraction[fd] : '0';
+                ++fd;
+                built += QLatin1Char(digit);
+                if (i <= s.lastForced || digit != '0') {
+                    keepUpTo = built.size();
+                } else if (c == QLatin1Char('#')) {
+                    bool laterSignificant = false;
+                    for (int k = fd; k < fraction.size(); ++k)
+                        if (fraction[k] != '0')
+                            laterSignificant = true;
+                    if (laterSignificant)
+                        keepUpTo = built.size();
+                }
+            } else {
+                built += c;
+                keepUpTo = built.size();
+            }
+        }
+        if (keepUpTo > 0) {
+            out += QLatin1Char('.');
+            out += QStringView(built).left(keepUpTo);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatFloat(const QString &format, double value)
+{
+    if (std::isnan(value))
+        return QString();
+    const Format &f = parsedFormat(format);
+    const bool negative = value < 0;
+    const Section *section = &f.sections[0];
+    bool ownNegative = false;
+    if (negative && f.sections.size() > 1 && !f.sections[1].text.isEmpty()) {
+        section = &f.sections[1];
+        ownNegative = true;
+    }
+    Chars integer, fraction;
+    if (!roundQuick(std::fabs(value), section->decimals, &integer, &fraction))
+        return formatFloatPlain(format, value);
+    const bool zero = allZero(integer) && allZero(fraction);
+    if ((zero && f.sections.size() > 2 && !f.sections[2].text.isEmpty())
+        || (section->onlyPlaces && section->intPlaces < integer.size()))
+        return formatFloatPlain(format, value); // a zero section, or more digits than places
+    return applyQuick(*section, integer, fraction, negative && !ownNegative && !zero);
 }
 
 QString FormatValue(const QString &format, const QVariant &value)

@@ -1,6 +1,11 @@
 #include "ExportTable.h"
 
+#include "components/CellText.h"
+
+#include <QHash>
+#include <QtAlgorithms>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace ExportTable {
@@ -137,7 +142,7 @@ int decimals(const QString &displayFormat)
 {
     if (displayFormat.isEmpty())
         return -1;
-    const QString first = displayFormat.section(QLatin1Char(';'), 0, 0);
+    const QStringView first = QStringView(displayFormat).left(displayFormat.indexOf(QLatin1Char(';')));
     const int point = first.indexOf(QLatin1Char('.'));
     if (point < 0)
         return 0;
@@ -149,6 +154,13 @@ int decimals(const QString &displayFormat)
 
 QString spreadsheetFormat(const QString &displayFormat)
 {
+    // Asked for every number cell, of a column or two's formats: the last answers are kept.
+    thread_local QHash<QString, QString> known;
+    const auto it = known.constFind(displayFormat);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() > 64)
+        known.clear();
     const int d = decimals(displayFormat);
     if (d < 0)
         return QStringLiteral("General");
@@ -158,6 +170,7 @@ QString spreadsheetFormat(const QString &displayFormat)
     QString out = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (d > 0)
         out += QLatin1Char('.') + QString(d, QLatin1Char('0'));
+    known.insert(displayFormat, out);
     return out;
 }
 
@@ -166,10 +179,39 @@ QString numberFormat(const Cell &cell, const QString &displayFormat)
     return cell.whole && displayFormat.isEmpty() ? QStringLiteral("0") : spreadsheetFormat(displayFormat);
 }
 
+// QString::number(value, 'f', decimals) and, for whole numbers, (value, 'g', 15) without Qt's
+// slow exact path; empty where the two might differ (an exact half, trailing zeros, large or odd
+// values).
+static QString quickNumber(double value, int decimals)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return QString();
+    char text[64];
+    std::to_chars_result made;
+    if (decimals < 0) {
+        // A whole number with trailing zeros is left to Qt: 'g' may choose its exponent form.
+        const qint64 whole = qint64(value);
+        if (value != std::trunc(value) || (whole != 0 && whole % 10 == 0))
+            return QString();
+        made = std::to_chars(text, text + sizeof text, whole);
+    } else {
+        int e2 = 0;
+        const quint64 m = quint64(std::ldexp(std::frexp(value < 0 ? -value : value, &e2), 53));
+        if (m != 0 && int(qCountTrailingZeroBits(m)) + (e2 - 53) + 1 + decimals == 0)
+            return QString(); // value * 10^decimals ends in exactly .5
+        made = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    }
+    if (made.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(text, made.ptr - text);
+}
+
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator)
 {
     const int d = decimals(displayFormat);
-    QString s = d >= 0 ? QString::number(value, 'f', d) : QString::number(value, 'g', 15);
+    QString s = quickNumber(value, d);
+    if (s.isEmpty())
+        s = d >= 0 ? QString::number(value, 'f', d) : QString::number(value, 'g', 15);
     if (s.contains(QLatin1Char('e')))
         s = QString::number(value, 'f', 2);
     if (s.startsWith(QLatin1Char('-'))
@@ -183,8 +225,8 @@ QString plainNumber(double value, const QString &displayFormat, QChar decimalSep
 QString dateText(const Cell &cell)
 {
     if (cell.kind == Cell::Kind::Date)
-        return cell.dateTime.date().toString(QStringLiteral("dd.MM.yyyy"));
-    return cell.dateTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return CellText::dateText(cell.dateTime.date());
+    return CellText::dateTimeText(cell.dateTime);
 }
 
 bool serialDate(const QDateTime &dateTime, double *serial)

@@ -1,6 +1,7 @@
 #include "GridPageLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int MaxLinesPerRow = 12;   // a runaway text never fills a page with one row
 constexpr int OptimalSampleRows = 5000; // optimal widths look at the first rows only
 constexpr qreal NarrowestScale = 0.7;   // below this a wide grid is split into bands instead
+constexpr float WrappedText = -2;       // a cell's text that takes more than one line
 const QColor TitleFill(224, 224, 224);
 const QColor FooterFill(240, 240, 240);
 
@@ -30,7 +32,9 @@ GridPageLayout::GridPageLayout(const GridSource &source, const GridPrintOptions 
     buildBands(pageWidth);
     m_boldFont = m_font;
     m_boldFont.setBold(true);
-    const QFontMetricsF fm(m_font, &m_device);
+    m_metrics = QFontMetricsF(m_font, &m_device);
+    m_boldMetrics = QFontMetricsF(m_boldFont, &m_device);
+    const QFontMetricsF &fm = m_metrics;
     m_lineHeight = fm.lineSpacing();
     m_pad = qMax<qreal>(1, fm.height() * 0.2);
     buildTitles();
@@ -158,9 +162,19 @@ void GridPageLayout::buildTitles()
     }
 }
 
+const QFontMetricsF &GridPageLayout::metrics(const QFont &font) const
+{
+    if (&font == &m_font)
+        return m_metrics;
+    if (&font == &m_boldFont)
+        return m_boldMetrics;
+    m_otherMetrics.emplace(font, &m_device);
+    return *m_otherMetrics;
+}
+
 qreal GridPageLayout::textHeight(const QString &text, qreal width, const QFont &font) const
 {
-    const QFontMetricsF fm(font, &m_device);
+    const QFontMetricsF &fm = metrics(font);
     const qreal room = qMax<qreal>(1, width - 2 * m_pad);
     if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= room)
         return fm.lineSpacing();
@@ -193,10 +207,35 @@ bool GridPageLayout::paginate(const Frame &frame, const WorkProgress &progress)
 {
     const int columns = m_source.columnCount();
     m_rowHeights.resize(m_rows);
+    m_oneLine.fill(-1, qsizetype(m_rows) * columns);
+    // Grids repeat their texts (dates, names, banks): each is measured once.
+    QHash<QString, qreal> widths;
     for (int r = 0; r < m_rows; ++r) {
         qreal h = m_lineHeight;
-        for (int c = 0; c < columns; ++c)
-            h = qMax(h, textHeight(m_source.text(r, c), m_widths[c], m_font));
+        for (int c = 0; c < columns; ++c) {
+            const QString text = m_source.text(r, c);
+            // textHeight() with the width of a line kept for painting
+            qreal width = -1;
+            if (!text.contains(QLatin1Char('\n'))) {
+                const auto known = widths.constFind(text);
+                if (known != widths.constEnd()) {
+                    width = *known;
+                } else {
+                    width = m_metrics.horizontalAdvance(text);
+                    if (widths.size() < 200000)
+                        widths.insert(text, width);
+                }
+            }
+            const qreal room = qMax<qreal>(1, m_widths[c] - 2 * m_pad);
+            if (width >= 0 && width <= room) {
+                m_oneLine[qsizetype(r) * columns + c] = float(width);
+                h = qMax(h, m_metrics.lineSpacing());
+            } else {
+                m_oneLine[qsizetype(r) * columns + c] = WrappedText;
+                const qreal wrapped = m_metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+                h = qMax(h, qMin(wrapped, m_metrics.lineSpacing() * MaxLinesPerRow));
+            }
+        }
         m_rowHeights[r] = h + 2 * m_pad;
         if (progress && r % 500 == 499 && !progress(r + 1, 2 * qint64(m_rows)))
             return false;
@@ -256,7 +295,7 @@ int GridPageLayout::rowsUpTo(int pages) const
 }
 
 void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
-                               const QColor &fill) const
+                               const QColor &fill, const QFontMetricsF &fm, qreal oneLine) const
 {
     if (fill.isValid())
         painter.fillRect(rect, fill);
@@ -264,8 +303,10 @@ void GridPageLayout::paintCell(QPainter &painter, const QRectF &rect, const QStr
     if (text.isEmpty())
         return;
     const QRectF inner = rect.adjusted(m_pad, m_pad, -m_pad, -m_pad);
-    const QFontMetricsF fm(painter.font(), &m_device);
-    const qreal width = text.contains(QLatin1Char('\n')) ? inner.width() + 1 : fm.horizontalAdvance(text);
+    // Paginating measured the rows' texts; a text that did not fit there does not fit here.
+    const qreal width = oneLine >= 0                                                  ? oneLine
+                        : oneLine == WrappedText || text.contains(QLatin1Char('\n')) ? inner.width() + 1
+                                                                                     : fm.horizontalAdvance(text);
     if (width <= inner.width()) {
         // One line that fits: placed by hand, which spares a text layout and a clip per cell
         // (thousands of pages print in seconds, and the PDF stays small).
@@ -309,17 +350,22 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
         for (int c = from; c < to; ++c)
             width += m_widths[c];
         const QRectF rect(columnLeft(from, band), rowTops[cell.row], width, rowTops[cell.row + cell.rows] - rowTops[cell.row]);
-        paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill);
+        paintCell(painter, rect, cell.text, Qt::AlignCenter, TitleFill, m_boldMetrics);
     }
     y = rowTops.last();
 
     painter.setFont(m_font);
+    const int columns = m_source.columnCount();
+    QVector<Qt::Alignment> alignments(columns);
+    for (int c = band.first; c < band.end; ++c)
+        alignments[c] = m_source.alignment(c) | Qt::AlignVCenter;
     for (int r = page.first; r < page.end; ++r) {
         qreal x = 0;
         const qreal h = rowHeight(r);
         for (int c = band.first; c < band.end; ++c) {
-            paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c),
-                      m_source.alignment(c) | Qt::AlignVCenter, QColor());
+            const qsizetype cell = qsizetype(r) * columns + c;
+            paintCell(painter, QRectF(x, y, m_widths[c], h), m_source.text(r, c), alignments[c], QColor(), m_metrics,
+                      cell < m_oneLine.size() ? m_oneLine[cell] : -1);
             x += m_widths[c];
         }
         y += h;
@@ -329,7 +375,7 @@ qreal GridPageLayout::paintPage(QPainter &painter, int pageIndex, qreal top) con
         qreal x = 0;
         for (int c = band.first; c < band.end; ++c) {
             paintCell(painter, QRectF(x, y, m_widths[c], m_footerHeight), m_source.footerText(c),
-                      m_source.alignment(c) | Qt::AlignVCenter, FooterFill);
+                      m_source.alignment(c) | Qt::AlignVCenter, FooterFill, m_boldMetrics);
             x += m_widths[c];
         }
         y += m_footerHeight;

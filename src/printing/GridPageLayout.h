@@ -4,7 +4,9 @@
 #include "GridSource.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QVector>
+#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -70,7 +72,8 @@ private:
     qreal columnLeft(int column, const Band &band) const;
     void buildBands(qreal pageWidth);
     void paintCell(QPainter &painter, const QRectF &rect, const QString &text, Qt::Alignment alignment,
-                   const QColor &fill) const;
+                   const QColor &fill, const QFontMetricsF &fm, qreal oneLine = -1) const;
+    const QFontMetricsF &metrics(const QFont &font) const;
 
     const GridSource &m_source;
     GridPrintOptions m_options;
@@ -84,6 +87,13 @@ private:
     QVector<qreal> m_titleRowHeights;
     qreal m_footerHeight = 0;
     QVector<qreal> m_rowHeights;
+    // Metrics of the two fonts, made once: every cell is measured.
+    QFontMetricsF m_metrics{QFont()};
+    QFontMetricsF m_boldMetrics{QFont()};
+    mutable std::optional<QFontMetricsF> m_otherMetrics;
+    // Per cell (row * columns + column) the width of a text that fits on one line, else -1:
+    // measured when paginating, so that painting does not measure it again.
+    QVector<float> m_oneLine;
     QVector<Page> m_pages;
     QVector<Band> m_bands;
     int m_rows = 0;

@@ -2,6 +2,38 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
+
+namespace {
+// text.trimmed().toDouble(ok): the plain decimal text of number fields ("-1234.5") read directly,
+// the rest by QString.
+double plainDecimal(const QString &text, bool *ok)
+{
+    char buf[40];
+    const qsizetype n = text.size();
+    int digits = 0, point = -1;
+    bool plain = n > 0 && n < qsizetype(sizeof buf);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && point < 0 && digits > 0)
+            point = digits;
+        else if (!(c == u'-' && i == 0))
+            plain = false;
+        buf[i] = char(c);
+    }
+    if (plain && digits > 0 && point != digits) {
+        double d = 0;
+        const auto read = std::from_chars(buf, buf + n, d);
+        if (read.ec == std::errc() && read.ptr == buf + n) {
+            *ok = true;
+            return d;
+        }
+    }
+    return text.trimmed().toDouble(ok);
+}
+} // namespace
 
 namespace GridSourceValue {
 
@@ -55,7 +87,7 @@ QVariant normalized(const QVariant &raw, bool numeric)
     if (numeric) {
         bool ok = false;
         const QString number = text.trimmed();
-        const double d = number.toDouble(&ok);
+        const double d = plainDecimal(text, &ok);
         if (ok && significantDigits(number) > 15) { // DECIMAL(20,0) accounts: a double drops digits
             const qlonglong whole = number.toLongLong(&ok);
             return ok ? QVariant(whole) : QVariant(text);

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QStringBuilder>
+#include <algorithm>
 
 // An HTML table per grid: the title rows with their spans, the rows as shown, the footer row.
 // Numbers and dates carry their value in sdval as well, so that LibreOffice reads them as such;
@@ -14,8 +16,13 @@ const QLatin1String TextType(" class=\"t\" sdnum=\"1049;0;@\"");
 
 QString escaped(const QString &text)
 {
-    QString s = text.toHtmlEscaped();
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    // Most cells hold nothing to escape; toHtmlEscaped() rebuilds every text.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
+    });
+    QString s = plain ? text : text.toHtmlEscaped();
+    if (s.contains(QLatin1Char('\n')))
+        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     return s;
 }
 
@@ -25,7 +32,7 @@ QString sdAttributes(double value, const QString &format, const char *language =
     const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
     const QString lang = QLatin1String(language);
     const QString sdnum = format == QLatin1String("General") ? lang + QLatin1Char(';') : lang + QStringLiteral(";0;") + format;
-    return QStringLiteral(" sdval=\"%1\" sdnum=\"%2\"").arg(number, sdnum);
+    return QLatin1String(" sdval=\"") % number % QLatin1String("\" sdnum=\"") % sdnum % QLatin1Char('"');
 }
 
 QString dataCell(const ExportTable::Cell &cell, const QString &format, const char *tag)
@@ -42,7 +49,9 @@ QString dataCell(const ExportTable::Cell &cell, const QString &format, const cha
     } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
         attrs = TextType;
     }
-    return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), attrs, escaped(cell.text));
+    const QLatin1String name(tag);
+    return QLatin1Char('<') % name % attrs % QLatin1Char('>') % escaped(cell.text) % QLatin1String("</") % name
+           % QLatin1Char('>');
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "GridWriters.h"
 
 #include <QIODevice>
+#include <charconv>
 
 // An RTF document with one real table (\trowd ... \row) per grid, as Word and LibreOffice open
 // it: title rows bold, repeated on every page, their group titles merged; numbers right-aligned;
@@ -35,7 +36,10 @@ QByteArray escaped(const QString &cellText)
         } else if (u < 0x80) {
             out += char(u);
         } else {
-            out += "\\u" + QByteArray::number(int(short(u))) + '?';
+            char code[16] = "\\u"; // no temporary per character: most texts are Cyrillic
+            const auto end = std::to_chars(code + 2, code + sizeof code - 1, int(short(u))).ptr;
+            *end = '?';
+            out.append(code, end + 1 - code);
         }
     }
     return out;
@@ -51,7 +55,10 @@ QByteArray rowStart(bool header)
 
 QByteArray cellText(const QByteArray &text, const char *align, bool bold)
 {
-    return QByteArray("\\pard\\intbl") + align + "{" + (bold ? "\\b " : "") + text + "}\\cell\n";
+    QByteArray out;
+    out.reserve(text.size() + 32);
+    out.append("\\pard\\intbl").append(align).append("{").append(bold ? "\\b " : "").append(text).append("}\\cell\n");
+    return out;
 }
 } // namespace
 
@@ -111,11 +118,15 @@ bool writeRtf(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
                 buf += cellText(escaped(header.text(r, c)), "\\qc", true);
             buf += "\\row\n";
         }
+        const QByteArray rowDefinition = rowStart(false) + plainRow;
+        QVector<const char *> aligns;
+        for (int c = 0; c < columns; ++c)
+            aligns.append(source->alignment(c) & Qt::AlignRight ? "\\qr" : "\\ql");
         const int rows = source->rowCount();
         for (int row = 0; row < rows; ++row) {
-            buf += rowStart(false) + plainRow;
+            buf += rowDefinition;
             for (int c = 0; c < columns; ++c)
-                buf += cellText(escaped(source->text(row, c)), source->alignment(c) & Qt::AlignRight ? "\\qr" : "\\ql", false);
+                buf += cellText(escaped(source->text(row, c)), aligns[c], false);
             buf += "\\row\n";
             if (buf.size() > 65536) {
                 out.write(buf);

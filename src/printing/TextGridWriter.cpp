@@ -12,7 +12,8 @@ namespace {
 QString clean(const QString &cellText)
 {
     QString text = ExportTable::visibleText(cellText);
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    if (text.contains(QLatin1Char('\r'))) // a search for the pair costs more per cell
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &ch : text)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
             ch = QLatin1Char(' ');

@@ -26,29 +26,17 @@ class Bytes
 public:
     QByteArray data;
     void u8(quint8 v) { data.append(char(v)); }
-    void u16(quint16 v)
+    // Written in place: a small append costs more than the bytes (two per cell field).
+    char *grow(qsizetype n)
     {
-        char b[2];
-        qToLittleEndian(v, b);
-        data.append(b, 2);
+        const qsizetype at = data.size();
+        data.resize(at + n);
+        return data.data() + at;
     }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, 4);
-    }
-    void f64(double v)
-    {
-        char b[8];
-        qToLittleEndian(v, b);
-        data.append(b, 8);
-    }
-    void utf16(const QString &s)
-    {
-        for (QChar ch : s)
-            u16(ch.unicode());
-    }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
+    void f64(double v) { qToLittleEndian(v, grow(8)); }
+    void utf16(const QString &s) { qToLittleEndian<quint16>(s.utf16(), s.size(), grow(2 * s.size())); }
     void record(quint16 type, const QByteArray &body)
     {
         u16(type);
@@ -351,22 +339,23 @@ private:
             out.record(0x0201, b.data);
             return;
         }
-        Bytes b;
-        b.u16(quint16(row));
-        b.u16(quint16(column));
-        b.u16(xf);
-        b.u32(m_strings.index(text.left(MaxText)));
-        out.record(0x00FD, b.data);
+        // Records of cells go straight to the sheet: no buffer per cell.
+        out.u16(0x00FD);
+        out.u16(10);
+        out.u16(quint16(row));
+        out.u16(quint16(column));
+        out.u16(xf);
+        out.u32(m_strings.index(text.left(MaxText)));
     }
 
     void number(Bytes &out, int row, int column, double value, quint16 xf)
     {
-        Bytes b;
-        b.u16(quint16(row));
-        b.u16(quint16(column));
-        b.u16(xf);
-        b.f64(value);
-        out.record(0x0203, b.data);
+        out.u16(0x0203);
+        out.u16(14);
+        out.u16(quint16(row));
+        out.u16(quint16(column));
+        out.u16(xf);
+        out.f64(value);
     }
 
     void cell(Bytes &out, int row, int column, const ExportTable::Cell &cell, const QString &format, bool bold)

@@ -23,8 +23,9 @@ public:
     explicit Formats(lxw_workbook *book) : m_book(book) {}
     lxw_format *get(const QString &numberFormat, bool bold, bool title = false)
     {
-        const QString key = numberFormat + QLatin1Char(bold ? 'b' : 'n') + QLatin1Char(title ? 't' : 'c');
-        if (lxw_format *f = m_formats.value(key))
+        // Looked up for every number and date cell: by the format's text alone, no key built.
+        QHash<QString, lxw_format *> &known = m_formats[(bold ? 1 : 0) | (title ? 2 : 0)];
+        if (lxw_format *f = known.value(numberFormat))
             return f;
         lxw_format *f = workbook_add_format(m_book);
         if (!numberFormat.isEmpty())
@@ -37,13 +38,13 @@ public:
             format_set_text_wrap(f);
             format_set_border(f, LXW_BORDER_THIN);
         }
-        m_formats.insert(key, f);
+        known.insert(numberFormat, f);
         return f;
     }
 
 private:
     lxw_workbook *m_book;
-    QHash<QString, lxw_format *> m_formats;
+    QHash<QString, lxw_format *> m_formats[4]; // by bold and title
 };
 
 void writeCell(lxw_worksheet *sheet, int row, int column, const ExportTable::Cell &cell, const QString &format,

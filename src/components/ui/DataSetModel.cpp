@@ -4,6 +4,7 @@
 
 #include "components/CellText.h"
 #include "data/DataSet.h"
+#include "data/FormatFloat.h"
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -164,6 +165,29 @@ QVariant DataSetModel::rawValue(int row, int column) const
     return m_dataSet->value(row, m_fieldIndex[column]);
 }
 
+// A value of a number field as a double, when its text would read back as the same one.
+static bool formattedNumber(const DataSet &data, int row, int field, double *number)
+{
+    const CellNumber n = data.number(row, field);
+    switch (n.form) {
+    case CellNumber::Real:
+        *number = n.real; // what its text reads back as
+        return true;
+    case CellNumber::Decimal: {
+        // Exact digits over an exact power of ten: the nearest double, as reading the text gives.
+        constexpr qint64 Exact = qint64(1) << 53;
+        if (n.integer > Exact || n.integer < -Exact || n.scale < 0 || n.scale > 22)
+            return false;
+        static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        *number = double(n.integer) / Powers[n.scale];
+        return true;
+    }
+    default:
+        return false; // NULL and the rest as before
+    }
+}
+
 int DataSetModel::fieldType(int column) const
 {
     return m_fieldType.value(column, QMetaType::UnknownType);
@@ -255,6 +279,12 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const GridColumn &c = m_columns.at(col);
     switch (role) {
     case Qt::DisplayRole: {
+        if (c.pickList.isEmpty() && !c.displayFormat.isEmpty()) {
+            // A formatted number straight from the column: no text made and read back per cell.
+            double number = 0;
+            if (m_dataSet && formattedNumber(*m_dataSet, row, m_fieldIndex.value(col, -1), &number))
+                return FormatFloat(c.displayFormat, number);
+        }
         const QVariant v = rawValue(row, col);
         return c.pickList.isEmpty() ? CellText::display(v, c.displayFormat) : c.pickList.textFor(v);
     }

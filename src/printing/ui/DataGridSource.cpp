@@ -50,6 +50,10 @@ int DataGridSource::rowCount() const
 
 QString DataGridSource::text(int row, int column) const
 {
+    if (row == m_lastRow && column == m_lastColumn) {
+        m_lastRow = -1;
+        return std::exchange(m_lastText, QString());
+    }
     const DataSetModel *model = m_grid.model();
     return model->data(model->index(row, m_columns.at(column)), Qt::DisplayRole).toString();
 }
@@ -59,7 +63,16 @@ QVariant DataGridSource::value(int row, int column) const
     const int c = m_columns.at(column);
     if (!m_grid.columnAt(c).pickList.isEmpty())
         return text(row, column); // a pick list shows texts for stored codes
-    return GridSourceValue::normalized(m_grid.model()->rawValue(row, c), isNumeric(column));
+    const QVariant raw = m_grid.model()->rawValue(row, c);
+    QVariant value = GridSourceValue::normalized(raw, isNumeric(column));
+    // Text without a format is shown as it is stored.
+    if (raw.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString
+        && m_grid.columnAt(c).displayFormat.isEmpty()) {
+        m_lastRow = row;
+        m_lastColumn = column;
+        m_lastText = value.toString();
+    }
+    return value;
 }
 
 bool DataGridSource::hasFooter() const

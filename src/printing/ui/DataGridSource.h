@@ -31,4 +31,9 @@ public:
 private:
     const DataGrid &m_grid;
     QVector<int> m_columns; // model columns of the shown grid columns, in order
+    // A plain text value() just read, which text() of the same cell gives once: exports ask for
+    // both, and every read decodes the text anew.
+    mutable int m_lastRow = -1;
+    mutable int m_lastColumn = -1;
+    mutable QString m_lastText;
 };
