@@ -463,6 +463,11 @@ QString FormatFloat(const QString &format, double value)
     return applyQuick(*section, integer, fraction, negative && !ownNegative && !zero);
 }
 
+QString FormatFloatByRule(const QString &format, double value)
+{
+    return std::isnan(value) ? QString() : formatFloatPlain(format, value);
+}
+
 QString FormatValue(const QString &format, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

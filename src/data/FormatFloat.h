@@ -13,5 +13,9 @@
 // - rounding is half away from zero, on the decimal digits of the value.
 QString FormatFloat(const QString &format, double value);
 
+// The same worked by the rule alone, without the quick path FormatFloat takes where it can
+// (kept to check one against the other).
+QString FormatFloatByRule(const QString &format, double value);
+
 // The same for a field value: NULL (and a value that is not a number) gives an empty text.
 QString FormatValue(const QString &format, const QVariant &value);

@@ -1,6 +1,8 @@
 #include "data/FormatFloat.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <cmath>
 
 class TestFormatFloat : public QObject
 {
@@ -9,6 +11,7 @@ private slots:
     void format_data();
     void format();
     void nullValue();
+    void quickPathAgreesWithTheRule();
 };
 
 void TestFormatFloat::format_data()
@@ -58,6 +61,37 @@ void TestFormatFloat::nullValue()
 {
     QCOMPARE(FormatValue("### ### ##0.00", QVariant()), QString());
     QCOMPARE(FormatValue("### ### ##0.00", QVariant(QString("1234.5"))), QString("1 234.50"));
+}
+
+// The quick path must give what the rule gives, on values a grid meets and on the awkward ones:
+// exact halves at every decimal, carries, 15 and more digits, negatives, tiny values.
+void TestFormatFloat::quickPathAgreesWithTheRule()
+{
+    const QStringList formats{"### ### ##0.00", "### ### ### ##0", "## ### ###", "### ##0.0", "########0",
+                              "### ### ##0.00;### ### ##0.00; ", "0.0#", "000.###", " ## ### ###", "#.##"};
+    QRandomGenerator random(20261213);
+    QList<double> values{0.0, -0.0, 0.5, -0.5, 0.005, 0.015, 0.125, 2.675, 999.995, 1e15, 1e16 + 2, 123456789012345.67,
+                         9007199254740993.0, 1e-10, -1e-10, 5e-3, 4.9999999999999996e-3, 1e300};
+    for (int i = 0; i < 8000; ++i) {
+        const int decimals = int(random.bounded(5));
+        const double scale = std::pow(10.0, decimals);
+        const qint64 units = qint64(random.bounded(2000000000.0)) * (random.bounded(2) ? 1 : -1);
+        values << units / scale                                   // amounts as stored
+               << (units + 0.5) / scale                           // exact or near halves
+               << random.generateDouble() * std::pow(10.0, random.bounded(-6, 17)) // any magnitude
+               << double(units) * 1000.0 + 0.5;                   // large halves
+    }
+    int checked = 0;
+    for (const QString &format : formats)
+        for (double value : values) {
+            const QString quick = FormatFloat(format, value);
+            const QString rule = FormatFloatByRule(format, value);
+            if (quick != rule)
+                QFAIL(qPrintable(QString("%1 with \"%2\": %3, by the rule %4")
+                                     .arg(QString::number(value, 'g', 17), format, quick, rule)));
+            ++checked;
+        }
+    QVERIFY(checked > 300000);
 }
 
 QTEST_GUILESS_MAIN(TestFormatFloat)
