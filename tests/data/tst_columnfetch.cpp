@@ -270,8 +270,14 @@ void TestColumnFetch::killFetches(const QString &marker)
 {
     const auto ids = m_admin.fetch("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%" + marker
                                    + "%' AND ID <> CONNECTION_ID()");
-    for (const auto &row : ids.rows)
-        m_admin.execute("KILL CONNECTION " + row[0].toString());
+    for (const auto &row : ids.rows) {
+        try {
+            m_admin.execute("KILL CONNECTION " + row[0].toString());
+        } catch (const SqlError &e) {
+            if (e.nativeCode() != 1094) // a connection killed before still listed, gone meanwhile
+                throw;
+        }
+    }
 }
 
 void TestColumnFetch::lostConnectionMidFetchIsRetriedOnce()
