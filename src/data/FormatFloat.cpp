@@ -74,6 +74,43 @@ bool isPlaceholder(QChar c)
     return c == QLatin1Char('0') || c == QLatin1Char('#');
 }
 
+char16_t digitCode(QChar c) { return c.unicode(); }
+char16_t digitCode(char c) { return char16_t(c); }
+
+// The fraction part of a section showing `digits` (the rounded decimals, a QString or a
+// character buffer): a '0' placeholder always shows its digit, a '#' only when a digit from it on
+// is significant (`lastForced`: the last '0' placeholder); literals stay. Empty when nothing shows.
+template <typename DigitText>
+QString shownFraction(QStringView fracPart, int lastForced, const DigitText &digits)
+{
+    const auto digit = [&](qsizetype k) { return k < digits.size() ? digitCode(digits[k]) : u'0'; };
+    QString built;
+    qsizetype keepUpTo = 0; // length of `built` to keep
+    qsizetype fd = 0;
+    for (qsizetype i = 0; i < fracPart.size(); ++i) {
+        const QChar c = fracPart[i];
+        if (!isPlaceholder(c)) {
+            built += c;
+            keepUpTo = built.size();
+            continue;
+        }
+        const char16_t shown = digit(fd++);
+        built += QChar(shown);
+        if (i <= lastForced || shown != u'0') {
+            keepUpTo = built.size();
+        } else if (c == QLatin1Char('#')) {
+            // a zero here is shown only if a later digit is significant
+            for (qsizetype k = fd; k < digits.size(); ++k)
+                if (digit(k) != u'0') {
+                    keepUpTo = built.size();
+                    break;
+                }
+        }
+    }
+    built.truncate(keepUpTo);
+    return built;
+}
+
 QString applySection(const QString &section, const Digits &d, bool minus)
 {
     const int pointPos = section.indexOf(QLatin1Char('.'));
@@ -152,37 +189,11 @@ QString applySection(const QString &section, const Digits &d, bool minus)
     if (minus && !started)
         out += QLatin1Char('-');
     if (pointPos >= 0) {
-        int fd = 0;
-        QString frac;
         int lastForced = -1; // trailing '#' digits that are zero are dropped
         for (int i = 0; i < fracPart.size(); ++i)
             if (fracPart[i] == QLatin1Char('0'))
                 lastForced = i;
-        QString built;
-        int keepUpTo = 0; // length of `built` to keep
-        for (int i = 0; i < fracPart.size(); ++i) {
-            const QChar c = fracPart[i];
-            if (isPlaceholder(c)) {
-                const QChar digit = fd < d.fraction.size() ? d.fraction.at(fd) : QLatin1Char('0');
-                ++fd;
-                built += digit;
-                if (i <= lastForced || digit != QLatin1Char('0'))
-                    keepUpTo = built.size();
-                else if (c == QLatin1Char('#')) {
-                    // a zero here is shown only if a later digit is significant
-                    bool laterSignificant = false;
-                    for (int k = fd; k < d.fraction.size(); ++k)
-                        if (d.fraction.at(k) != QLatin1Char('0'))
-                            laterSignificant = true;
-                    if (laterSignificant)
-                        keepUpTo = built.size();
-                }
-            } else {
-                built += c;
-                keepUpTo = built.size();
-            }
-        }
-        frac = built.left(keepUpTo);
+        const QString frac = shownFraction(fracPart, lastForced, d.fraction);
         if (!frac.isEmpty())
             out += QLatin1Char('.') + frac;
     }
@@ -407,33 +418,10 @@ QString applyQuick(const Section &s, const Chars &integer, const Chars &fraction
     if (minus && !started)
         out += QLatin1Char('-');
     if (s.hasPoint) {
-        QString built;
-        int keepUpTo = 0;
-        int fd = 0;
-        for (int i = 0; i < s.fracPart.size(); ++i) {
-            const QChar c = s.fracPart[i];
-            if (isPlaceholder(c)) {
-                const char digit = fd < fraction.size() ? fraction[fd] : '0';
-                ++fd;
-                built += QLatin1Char(digit);
-                if (i <= s.lastForced || digit != '0') {
-                    keepUpTo = built.size();
-                } else if (c == QLatin1Char('#')) {
-                    bool laterSignificant = false;
-                    for (int k = fd; k < fraction.size(); ++k)
-                        if (fraction[k] != '0')
-                            laterSignificant = true;
-                    if (laterSignificant)
-                        keepUpTo = built.size();
-                }
-            } else {
-                built += c;
-                keepUpTo = built.size();
-            }
-        }
-        if (keepUpTo > 0) {
+        const QString frac = shownFraction(s.fracPart, s.lastForced, fraction);
+        if (!frac.isEmpty()) {
             out += QLatin1Char('.');
-            out += QStringView(built).left(keepUpTo);
+            out += frac;
         }
     }
     return out;
