@@ -830,28 +830,21 @@ void TestBatchTool::mailReportUsesItsOwnServer()
     writeIni(TestMailbox::port(), QString("ReportSmtpHost=127.0.0.2\r\nReportSmtpPort=%1\r\n").arg(port) + settings);
     const auto restore = qScopeGuard([this] { writeIni(TestMailbox::port()); });
     const QString to = "own-" + QUuid::createUuid().toString(QUuid::Id128) + "@example.com";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLARY_USER", viewer());
-    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
+    QProcessEnvironment env = environment(viewer(), QString::fromLatin1(LoginFixture::password()));
     env.remove("QUILLARY_SMTP_PASSWORD");
     if (!password.isEmpty())
         env.insert("QUILLARY_SMTP_PASSWORD", password);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_work.path());
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"mail-report", "--to", to, "--day", "05.06.2006"});
-    QVERIFY(p.waitForFinished(240000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const Run r = runWith({"mail-report", "--to", to, "--day", "05.06.2006"}, env, m_work.path(), QByteArray());
+    const QString &out = r.out;
+    const QString &err = r.err;
 
     const int arrived = TestMailbox::messagesContaining(maildir.path(), to).size();
     QCOMPARE(TestMailbox::messagesContaining(TestMailbox::directory(), to).size(), 0);
     if (error.isEmpty()) {
-        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(r.exitCode == 0, qPrintable(err));
         QCOMPARE(arrived, 1);
     } else {
-        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY2(err.count('\n') == 1 && err.contains(error), qPrintable(err));
         QCOMPARE(arrived, 0);
     }
@@ -1035,16 +1028,7 @@ void TestBatchTool::configurationIsLeftAsItWas()
 
     // A folder without a configuration gets none.
     QTemporaryDir empty;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLARY_USER", svc());
-    env.insert("QUILLARY_PASSWORD", QString::fromLatin1(LoginFixture::password()));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(empty.path());
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(QUILLARY_BATCH_BINARY), {"budmonth", "--year", "2006", "--month", "3"});
-    QVERIFY(p.waitForFinished(240000));
-    QCOMPARE(p.exitCode(), 3);
+    QCOMPARE(run({"budmonth", "--year", "2006", "--month", "3"}, svc(), LoginFixture::password(), empty.path()).exitCode, 3);
     QCOMPARE(QDir(empty.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
