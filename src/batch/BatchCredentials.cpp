@@ -138,3 +138,8 @@ BatchCredentials BatchCredentials::obtain(const QString &defaultUser)
                                                            "или строка на стандартном вводе)."));
     return c;
 }
+
+QString BatchCredentials::passwordFromFile(const QString &path)
+{
+    return readPasswordFile(path);
+}

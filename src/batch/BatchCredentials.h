@@ -13,4 +13,6 @@ struct BatchCredentials {
     // `defaultUser`: DefaultUserName of the local configuration, used when QUILLARY_USER is unset
     // and there is no terminal to ask. Throws BatchError when a value cannot be had.
     static BatchCredentials obtain(const QString &defaultUser);
+    // The first line of `path`, refused (BatchError) unless only its owner can read the file.
+    static QString passwordFromFile(const QString &path);
 };

@@ -126,9 +126,14 @@ void Connection::open()
     db.setUserName(param(QStringLiteral("User_Name")));
     db.setPassword(param(QStringLiteral("Password")));
     // A server that stops answering ends a statement with an error instead of freezing the window.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%1;CLIENT_FOUND_ROWS=1")
-                             .arg(m_ioTimeoutSeconds));
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%1;CLIENT_FOUND_ROWS=1")
+                          .arg(m_ioTimeoutSeconds);
+    // An administrator's tool may reach a local server through its socket.
+    const QString socket = param(QStringLiteral("Socket"));
+    if (!socket.isEmpty() && !socket.contains(QLatin1Char(';')))
+        options += QStringLiteral(";UNIX_SOCKET=") + socket;
+    db.setConnectOptions(options);
     // DECIMAL(20,0) codes and account numbers must not pass through double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {

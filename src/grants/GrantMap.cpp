@@ -1,0 +1,107 @@
+#include "GrantMap.h"
+
+#include "data/SqlText.h"
+
+namespace {
+
+// The bank line columns the budget, the payment calendar, the balance change and the cash-flow
+// analysis add up over all lines; the texts (purpose, names) stay behind the bank lines view.
+const QStringList BankAmounts{"PayDate", "BankName", "AccountOKPO", "AccountNum", "AgentOKPO",
+                              "AgentAccount", "PlusSum", "MinusSum", "DocNum"};
+
+GrantRule rule(const char *right, const char *privilege, const char *object, QStringList columns = {})
+{
+    return GrantRule{QString::fromLatin1(right), QString::fromLatin1(privilege), QString::fromLatin1(object),
+                     std::move(columns)};
+}
+
+// The login name of the session: USER() is "name@host", and a name may itself hold '@'.
+const char *InvokerName = "SUBSTRING(USER(), 1, CHAR_LENGTH(USER()) - LOCATE('@', REVERSE(USER())))";
+
+} // namespace
+
+const QVector<GrantRule> &GrantMap::rules()
+{
+    static const QVector<GrantRule> table{
+        // The login, the day selection and the views every login gets.
+        rule("", "SELECT", "plantlist"),
+        rule("", "SELECT", "banklist"),
+        rule("", "SELECT", "KindList"),
+        rule("", "SELECT", "AccountList"),
+        rule("", "SELECT", "LevelList"),
+        rule("", "SELECT", "daydata"),
+        rule("", "SELECT", "startmoney"),
+        rule("", "SELECT", "constlog"),
+        rule("", "INSERT", "WorkLog"),
+        rule("", "SELECT", InboxView),
+        rule("", "DELETE", InboxView),
+        // Bank statements, the message to another user and the cash-flow analysis.
+        rule("BankDataTab", "SELECT", BankLinesView),
+        rule("BankDataTab", "SELECT", "BankPayReg", BankAmounts),
+        rule("BankDataTab", "CREATE TEMPORARY TABLES", ""),
+        rule("BankDataTab", "INSERT", "Messages"),
+        // The balance change.
+        rule("BankBalansTab", "SELECT", BankLinesView),
+        rule("BankBalansTab", "SELECT", "BankBalans"),
+        rule("BankBalansTab", "SELECT", "BankPayReg", BankAmounts),
+        // The budget and the payment calendar with its work tables.
+        rule("BudgetTab", "SELECT", "BudCalendar"),
+        rule("BudgetTab", "SELECT", "BankPayReg", BankAmounts),
+        rule("BudgetTab", "SELECT", "bud_month"),
+        rule("BudgetTab", "INSERT", "bud_month"),
+        rule("BudgetTab", "UPDATE", "bud_month"),
+        rule("BudgetTab", "DELETE", "bud_month"),
+        rule("BudgetTab", "SELECT", "bankpay_calc"),
+        rule("BudgetTab", "INSERT", "bankpay_calc"),
+        rule("BudgetTab", "DELETE", "bankpay_calc"),
+        // The event log: read with its tab, written by everyone, changed by no one.
+        rule("LogTab", "SELECT", "WorkLog"),
+        // The balance dynamics and its work table.
+        rule("GraphQuery", "SELECT", "calctemp"),
+        rule("GraphQuery", "INSERT", "calctemp"),
+        rule("GraphQuery", "UPDATE", "calctemp"),
+        rule("GraphQuery", "DELETE", "calctemp"),
+        // The payment search.
+        rule("LocatePay", "SELECT", "subjectlist"),
+        // Allowing and forbidding payments, and deleting a day.
+        rule("EditPayData", "UPDATE", "daydata",
+             {"Flags", "PostMoment", "Level1", "Level2", "Level3", "Level4", "Level5", "LastWriter"}),
+        rule("EditPayData", "DELETE", "daydata"),
+        rule("EditPayData", "DELETE", "startmoney"),
+        rule("EditPayData", "DELETE", "constlog"),
+        // The approval's stamp.
+        rule("ApproveRight", "UPDATE", "daydata", {"ApproveTime", "LastWriter"}),
+        // The cash report.
+        rule("CashReportTab", "SELECT", "cashorderlist"),
+        rule("CashReportTab", "SELECT", "cashstartsum"),
+        // Sales and their work table.
+        rule("SalesReportTab", "SELECT", "sales"),
+        rule("SalesReportTab", "SELECT", "sales_saldo"),
+        rule("SalesReportTab", "SELECT", "sales_report"),
+        rule("SalesReportTab", "INSERT", "sales_report"),
+        rule("SalesReportTab", "UPDATE", "sales_report"),
+        rule("SalesReportTab", "DELETE", "sales_report"),
+    };
+    return table;
+}
+
+QStringList GrantMap::views()
+{
+    return {QString::fromLatin1(InboxView), QString::fromLatin1(BankLinesView)};
+}
+
+QString GrantMap::viewStatement(const QString &view, const QString &database)
+{
+    const QString db = SqlIdent(database) + QLatin1Char('.');
+    const QString invoker = QString::fromLatin1(InvokerName);
+    if (view == QLatin1String(InboxView))
+        return QStringLiteral("CREATE OR REPLACE SQL SECURITY DEFINER VIEW ") + db + view
+               + QStringLiteral(" AS SELECT FromVal, ToVal, WriteTime, Message, FromFIO FROM ") + db
+               + QStringLiteral("Messages WHERE BINARY ToVal = BINARY ") + invoker;
+    if (view == QLatin1String(BankLinesView))
+        return QStringLiteral("CREATE OR REPLACE SQL SECURITY DEFINER VIEW ") + db + view
+               + QStringLiteral(" AS SELECT * FROM ") + db + QStringLiteral("BankPayReg WHERE AccessLevel <= ")
+               + QStringLiteral("(SELECT AccessLevel FROM ") + db
+               + QStringLiteral("LevelList WHERE BINARY UserName = BINARY ") + invoker + QLatin1Char(')');
+    return QString();
+}

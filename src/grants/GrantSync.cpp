@@ -1,0 +1,146 @@
+#include "GrantSync.h"
+
+#include "GrantMap.h"
+#include "data/Connection.h"
+#include "data/SqlText.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The spelling of each object as the map writes it, for servers that keep the case of names.
+QString spelled(const QString &lower)
+{
+    for (const GrantRule &rule : GrantMap::rules())
+        if (rule.object.toLower() == lower)
+            return rule.object;
+    return lower;
+}
+
+bool rightOn(const QMap<QString, QVariant> &row, const QString &right)
+{
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (it.key().compare(right, Qt::CaseInsensitive) == 0)
+            return !it.value().isNull() && it.value().toLongLong() != 0;
+    return false;
+}
+
+} // namespace
+
+GrantSync::GrantSync(Connection &admin, const QString &database) : m_connection(admin), m_database(database) {}
+
+Privileges GrantSync::wanted(const QMap<QString, QVariant> &row)
+{
+    Privileges out;
+    for (const GrantRule &rule : GrantMap::rules()) {
+        if (!rule.right.isEmpty() && !rightOn(row, rule.right))
+            continue;
+        if (rule.columns.isEmpty())
+            out.insert(ServerGrants::normalized(rule.privilege, rule.object, QString()));
+        for (const QString &column : rule.columns)
+            out.insert(ServerGrants::normalized(rule.privilege, rule.object, column));
+    }
+    return out;
+}
+
+GrantSync::Report GrantSync::check()
+{
+    ServerGrants server(m_connection, m_database);
+    Report report;
+    const QStringList objects = server.objects();
+    for (const QString &view : GrantMap::views())
+        if (!objects.contains(view.toLower()))
+            report.missingViews.append(view);
+
+    const auto levels = m_connection.fetch(QStringLiteral("SELECT * FROM ") + SqlIdent(m_database)
+                                           + QStringLiteral(".LevelList"));
+    QMap<QString, Privileges> byName;
+    for (const auto &values : levels.rows) {
+        QMap<QString, QVariant> row;
+        for (int i = 0; i < levels.fields.size(); ++i)
+            row.insert(levels.fields.at(i), values.value(i));
+        byName.insert(row.value(QStringLiteral("UserName")).toString(), wanted(row));
+    }
+
+    const Account self = server.currentAccount();
+    const auto accounts = server.accountsByName();
+    std::set<Account> seen;
+    auto compare = [&](const Account &account, const Privileges &want, bool named) {
+        if (!seen.insert(account).second || (account.user == self.user && account.host == self.host)
+            || account.user == QLatin1String("mariadb.sys"))
+            return;
+        Difference difference{account, {}, {}, {}};
+        const Privileges have = server.privileges(account);
+        std::set_difference(want.begin(), want.end(), have.begin(), have.end(),
+                            std::inserter(difference.missing, difference.missing.end()));
+        std::set_difference(have.begin(), have.end(), want.begin(), want.end(),
+                            std::inserter(difference.excess, difference.excess.end()));
+        if (named)
+            difference.global = server.globalPrivileges(account);
+        if (!difference.missing.empty() || !difference.excess.empty() || !difference.global.isEmpty())
+            report.logins.append(difference);
+    };
+    for (auto it = byName.begin(); it != byName.end(); ++it)
+        for (const Account &account : accounts.value(it.key()))
+            compare(account, it.value(), true);
+    for (const Account &account : server.accountsWithPrivileges())
+        compare(account, byName.contains(account.user) ? byName.value(account.user) : Privileges{}, false);
+    return report;
+}
+
+QStringList GrantSync::Report::lines() const
+{
+    QStringList out;
+    for (const QString &view : missingViews)
+        out.append(QStringLiteral("нет представления ") + view);
+    for (const Difference &login : logins) {
+        const QString who = login.account.text() + QStringLiteral(": ");
+        for (const Privilege &privilege : login.missing)
+            out.append(who + QStringLiteral("не хватает ") + privilege.text());
+        for (const Privilege &privilege : login.excess)
+            out.append(who + QStringLiteral("сверх прав ") + privilege.text());
+        if (!login.global.isEmpty())
+            out.append(who + QStringLiteral("права на все базы (") + login.global.join(QStringLiteral(", "))
+                       + QStringLiteral("): их снимает администратор сам"));
+    }
+    return out;
+}
+
+QString GrantSync::target(const Privilege &privilege) const
+{
+    return SqlIdent(m_database) + QLatin1Char('.')
+           + (privilege.object.isEmpty() ? QStringLiteral("*") : SqlIdent(spelled(privilege.object)));
+}
+
+QString GrantSync::grantText(const Privilege &privilege, const Account &account) const
+{
+    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.column) + QLatin1Char(')');
+    return QStringLiteral("GRANT ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
+           + QStringLiteral(" TO ") + account.sql();
+}
+
+QString GrantSync::revokeText(const Privilege &privilege, const Account &account) const
+{
+    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.column) + QLatin1Char(')');
+    return QStringLiteral("REVOKE ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
+           + QStringLiteral(" FROM ") + account.sql();
+}
+
+QStringList GrantSync::apply()
+{
+    QStringList statements;
+    const Report report = check();
+    // The views first: the grants name them.
+    for (const QString &view : report.missingViews)
+        statements.append(GrantMap::viewStatement(view, m_database));
+    for (const Difference &login : report.logins) {
+        for (const Privilege &privilege : login.excess)
+            statements.append(revokeText(privilege, login.account));
+        for (const Privilege &privilege : login.missing)
+            statements.append(grantText(privilege, login.account));
+    }
+    for (const QString &statement : statements)
+        m_connection.execute(statement);
+    return statements;
+}
