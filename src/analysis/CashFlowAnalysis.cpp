@@ -79,7 +79,10 @@ bool CashFlowAnalysis::dropTable(const QString &table)
 {
     ++m_statements;
     try {
-        m_connection.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        // Where the server enforces the rights a login creates temporary tables only.
+        m_connection.execute((m_connection.serverRules() ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ")
+                                                          : QStringLiteral("DROP TABLE IF EXISTS "))
+                             + table);
         return true;
     } catch (const SqlError &) {
         return false;
@@ -149,7 +152,9 @@ QString CashFlowAnalysis::transferTableStatement(const QString &table, const QDa
     const QString from = SqlDateLiteral(start);
     const QString to = SqlDateLiteral(stop);
     const QString main = mainOkpo();
-    return QStringLiteral("create table ") + table + QStringLiteral(" ENGINE=MEMORY") + CrLf
+    const QString create = m_connection.serverRules() ? QStringLiteral("create temporary table ")
+                                                      : QStringLiteral("create table ");
+    return create + table + QStringLiteral(" ENGINE=MEMORY") + CrLf
            + QStringLiteral("select AccountOKPO Payer, AccountNum PayerAccount, AgentOKPO Receiver, "
                             "AgentAccount ReceiverAccount, PayDate, MinusSum Amount, DocNum, 1 OnPayer, 0 OnReceiver")
            + CrLf + QStringLiteral("from bankpayreg where PayDate >= ") + from + QStringLiteral(" and PayDate <= ") + to

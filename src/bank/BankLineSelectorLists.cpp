@@ -1,5 +1,7 @@
 #include "BankLineSelectorLists.h"
 
+#include "data/ServerRules.h"
+
 #include "data/DataSet.h"
 
 namespace {
@@ -44,8 +46,8 @@ void BankLineSelectorLists::FillComboLists()
         accountItems.append(item(*m_dataSet, QStringLiteral("AccountNum"), holder));
 
     agentOkpoItems.clear();
-    m_dataSet->reopen(QStringLiteral(
-        " select AgentOKPO, AgentName from BankPayReg group by AgentOKPO  order by AgentName "));
+    m_dataSet->reopen(QStringLiteral(" select AgentOKPO, AgentName from ") + ServerRules::bankLines(*m_dataSet->connection())
+                      + QStringLiteral(" group by AgentOKPO  order by AgentName "));
     for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next())
         agentOkpoItems.append(item(*m_dataSet, QStringLiteral("AgentOKPO"), QStringLiteral("AgentName")));
 }

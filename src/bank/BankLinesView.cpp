@@ -1,5 +1,7 @@
 #include "BankLinesView.h"
 
+#include "data/ServerRules.h"
+
 #include "BalansChangeView.h"
 #include "data/DataSet.h"
 #include "data/SqlText.h"
@@ -32,9 +34,9 @@ BankLinesView::BankLinesView(Connection *connection, QObject *parent, const QDat
 {
 }
 
-QString BankLinesView::statementText(const BankLinesState &state)
+QString BankLinesView::statementText(const BankLinesState &state, const QString &table)
 {
-    QString sql = QStringLiteral("select * from BankPayReg where AccessLevel <= 10 ");
+    QString sql = QStringLiteral("select * from ") + table + QStringLiteral(" where AccessLevel <= 10 ");
     sql += QStringLiteral(" and PayDate >= ") + SqlDateLiteral(state.BankPeriodStart)
            + QStringLiteral(" and PayDate <= ") + SqlDateLiteral(state.BankPeriodEnd);
     if (!state.BankHolderFilter.isEmpty())
@@ -71,7 +73,7 @@ QString BankLinesView::captionText(const BankLinesState &state)
 void BankLinesView::ButBankReloadClick()
 {
     m_dataSet->close();
-    const QString sql = statementText(m_state);
+    const QString sql = statementText(m_state, ServerRules::bankLines(*m_dataSet->connection()));
     m_caption = captionText(m_state);
     emit captionChanged(m_caption);
     m_dataSet->setCommandText(sql);

@@ -37,7 +37,7 @@ public:
     // columns of the grid are ignored.
     void DBGridEhBankPayRepTitleClick(const QString &field);
 
-    static QString statementText(const BankLinesState &state);
+    static QString statementText(const BankLinesState &state, const QString &table = QStringLiteral("BankPayReg"));
     static QString captionText(const BankLinesState &state);
 
     // The columns of DBGridEhBankPayRep.

@@ -15,10 +15,14 @@ bool BankViews::SelectDay(const QDate &day)
 {
     if (m_session.AccessLevel <= 0)
         return false;
+    // Where the server enforces the rights, a view whose tab is hidden is not read.
+    const bool rules = m_session.ServerRules;
     m_lines->state().BankPeriodStart = day;
     m_lines->state().BankPeriodEnd = day;
-    m_lines->ButBankReloadClick();
+    if (!rules || m_session.rights.BankDataTab)
+        m_lines->ButBankReloadClick();
     m_balans->BalansDate = day;
-    m_balans->ReloadBalansChange();
+    if (!rules || m_session.rights.BankBalansTab)
+        m_balans->ReloadBalansChange();
     return true;
 }

@@ -62,6 +62,10 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Set at login: the database keeps row rules in views (see ServerRules).
+    void setServerRules(bool on) { m_serverRules = on; }
+    bool serverRules() const { return m_serverRules; }
+
     // The sql_mode the program's statements were written for.
     static QString sessionSqlMode();
 
@@ -81,6 +85,7 @@ private:
 
     QStringList m_params;
     QString m_connectionName;
+    bool m_serverRules = false;
     bool m_inTransaction = false;
     bool m_trace = false;
     int m_ioTimeoutSeconds = DefaultIoTimeoutSeconds;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ServerRules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,8 +19,8 @@ namespace GrantMap {
 
 // Definer views that keep the row rules: a login's own messages, and the bank lines of accounts
 // up to its access level.
-inline const char *InboxView = "user_inbox";
-inline const char *BankLinesView = "bank_lines";
+inline const char *InboxView = ServerRules::InboxView;
+inline const char *BankLinesView = ServerRules::BankLinesView;
 
 const QVector<GrantRule> &rules();
 

@@ -9,15 +9,6 @@
 
 namespace {
 
-// The spelling of each object as the map writes it, for servers that keep the case of names.
-QString spelled(const QString &lower)
-{
-    for (const GrantRule &rule : GrantMap::rules())
-        if (rule.object.toLower() == lower)
-            return rule.object;
-    return lower;
-}
-
 bool rightOn(const QMap<QString, QVariant> &row, const QString &right)
 {
     for (auto it = row.begin(); it != row.end(); ++it)
@@ -110,19 +101,19 @@ QStringList GrantSync::Report::lines() const
 QString GrantSync::target(const Privilege &privilege) const
 {
     return SqlIdent(m_database) + QLatin1Char('.')
-           + (privilege.object.isEmpty() ? QStringLiteral("*") : SqlIdent(spelled(privilege.object)));
+           + (privilege.object.isEmpty() ? QStringLiteral("*") : SqlIdent(privilege.objectSpelled));
 }
 
 QString GrantSync::grantText(const Privilege &privilege, const Account &account) const
 {
-    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.column) + QLatin1Char(')');
+    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.columnSpelled) + QLatin1Char(')');
     return QStringLiteral("GRANT ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
            + QStringLiteral(" TO ") + account.sql();
 }
 
 QString GrantSync::revokeText(const Privilege &privilege, const Account &account) const
 {
-    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.column) + QLatin1Char(')');
+    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.columnSpelled) + QLatin1Char(')');
     return QStringLiteral("REVOKE ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
            + QStringLiteral(" FROM ") + account.sql();
 }

@@ -63,7 +63,7 @@ ServerGrants::ServerGrants(Connection &connection, const QString &database)
 
 Privilege ServerGrants::normalized(const QString &privilege, const QString &object, const QString &column)
 {
-    return Privilege{privilege.toUpper(), object.toLower(), column.toLower()};
+    return Privilege{privilege.toUpper(), object.toLower(), column.toLower(), object, column};
 }
 
 QMap<QString, QList<Account>> ServerGrants::accountsByName()

@@ -9,17 +9,19 @@
 class Connection;
 
 // One privilege on the register database: on the whole database (empty object), on a table or
-// view, or on one column of it. Names are kept in lower case, as the server compares them.
+// view, or on one column of it. Compared in lower case, as the server compares names; a statement
+// names them as spelled where they were read (the server, or the map).
 struct Privilege {
     QString privilege;
     QString object;
     QString column;
+    QString objectSpelled;
+    QString columnSpelled;
 
     bool operator<(const Privilege &other) const
     {
         return std::tie(object, column, privilege) < std::tie(other.object, other.column, other.privilege);
     }
-    bool operator==(const Privilege &other) const = default;
     // "SELECT ON daydata", "UPDATE (flags) ON daydata", "CREATE TEMPORARY TABLES ON *"
     QString text() const;
 };

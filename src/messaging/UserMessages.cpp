@@ -1,5 +1,7 @@
 #include "UserMessages.h"
 
+#include "data/ServerRules.h"
+
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/SqlText.h"
@@ -47,15 +49,15 @@ QString UserMessages::insertStatement(const QString &from, const QString &to, co
            + QStringLiteral(", ") + SqlQuote(text) + QStringLiteral(", ") + SqlQuote(fromFio) + QStringLiteral(" )");
 }
 
-QString UserMessages::checkStatement(const QString &userName)
+QString UserMessages::checkStatement(const QString &userName, const QString &table)
 {
     // Byte for byte: the column's collation would give "DEMO" and "demo " the messages of "demo".
-    return QStringLiteral("select * from Messages where ToVal=BINARY ") + SqlQuote(userName);
+    return QStringLiteral("select * from ") + table + QStringLiteral(" where ToVal=BINARY ") + SqlQuote(userName);
 }
 
-QString UserMessages::deleteStatement(const QString &userName, const Received &message)
+QString UserMessages::deleteStatement(const QString &userName, const Received &message, const QString &table)
 {
-    return QStringLiteral("delete from Messages  where ToVal=BINARY ") + SqlQuote(userName)
+    return QStringLiteral("delete from ") + table + QStringLiteral("  where ToVal=BINARY ") + SqlQuote(userName)
            + QStringLiteral("AND WriteTime<=>") + exactMoment(message.WriteTime)
            + QStringLiteral(" AND FromVal<=>") + exactText(message.FromVal)
            + QStringLiteral(" AND ToVal<=>") + exactText(message.ToVal)
@@ -110,7 +112,7 @@ UserMessages::SendResult UserMessages::send(const QString &recipient, const QStr
 
 QVector<UserMessages::Received> UserMessages::fetchReceived()
 {
-    m_check->reopen(checkStatement(m_session.UserName));
+    m_check->reopen(checkStatement(m_session.UserName, ServerRules::messages(m_connection)));
     // The rows are taken out first: the boxes let other handlers run, and they may close the set.
     QVector<Received> out;
     for (int row = 0; row < m_check->rowCount(); ++row) {
@@ -136,7 +138,7 @@ int UserMessages::CheckMessages()
                                    receivedCaption());
             ++shown;
             try {
-                runSend(deleteStatement(userName, message));
+                runSend(deleteStatement(userName, message, ServerRules::messages(m_connection)));
             } catch (const std::exception &) {
                 // Shown again at the next check.
             }

@@ -55,10 +55,11 @@ public:
 
     static QString insertStatement(const QString &from, const QString &to, const QDateTime &at,
                                    const QString &text, const QString &fromFio);
-    static QString checkStatement(const QString &userName);
+    static QString checkStatement(const QString &userName, const QString &table = QStringLiteral("Messages"));
     // Deletes exactly the shown row: every column must match, and one row at most goes, so that a
     // second message of the same second is not taken with it.
-    static QString deleteStatement(const QString &userName, const Received &message);
+    static QString deleteStatement(const QString &userName, const Received &message,
+                                   const QString &table = QStringLiteral("Messages"));
     static QString shownText(const QString &fromFio, const QString &message);
 
     static QString sendCaption() { return QStringLiteral("Отправка сообщения"); }

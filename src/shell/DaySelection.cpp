@@ -30,9 +30,12 @@ QVector<DaySelection::Refresh> DaySelection::refreshPlan(const Session &session)
         plan.append(Refresh::Budget);
     if (session.rights.SalesReportTab)
         plan.append(Refresh::SalesMode);
-    plan.append(Refresh::LogView);
+    // Where the server enforces the rights, a hidden view is not read: the server would refuse it.
+    if (!session.ServerRules || session.rights.LogTab)
+        plan.append(Refresh::LogView);
     plan.append(Refresh::StartMoneyPivot);
-    if (session.AccessLevel > 0)
+    if (session.AccessLevel > 0
+        && (!session.ServerRules || session.rights.BankDataTab || session.rights.BankBalansTab))
         plan.append(Refresh::BankViews);
     if (session.rights.CashReportTab)
         plan.append(Refresh::CashReport);

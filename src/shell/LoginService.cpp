@@ -1,5 +1,7 @@
 #include "LoginService.h"
 
+#include "data/ServerRules.h"
+
 #include "AccessRecord.h"
 #include "BranchLists.h"
 #include "DriverFiles.h"
@@ -54,6 +56,7 @@ LoginService::Outcome LoginService::run(const QString &userName, const QString &
     notify(steps.bankTabHidden);
     synchronizeClock();
     readAccessRecord();
+    m_session.ServerRules = ServerRules::detect(m_dataModule.SQLConnection1());
     logLogin();
     return Outcome::LoggedIn;
 }

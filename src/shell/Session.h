@@ -52,6 +52,8 @@ struct Session {
     int AccessLevel = 0;
     Rights rights;
     bool TimeSyncFailed = false;
+    // The server enforces the rights (grants applied by the administrator); found at login.
+    bool ServerRules = false;
 
     // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.
     QStringList PlantPrefixList;

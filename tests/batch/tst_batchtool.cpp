@@ -117,11 +117,11 @@ void TestBatchTool::initTestCase()
         for (const char *host : {"127.0.0.1", "localhost"}) {
             const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
             accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()))
-                     << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(m_db) + ".* TO " + account;
+                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()));
         }
     }
     TestDb::exec(QString(), accounts);
+    TestDb::applyGrants(m_db);
     TestDb::connect(m_c, m_db);
     writeIni(TestMailbox::port());
 }

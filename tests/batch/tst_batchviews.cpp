@@ -53,10 +53,10 @@ void TestBatchViews::initTestCase()
     for (const char *host : {"127.0.0.1", "localhost"}) {
         const QString account = SqlQuote(svc()) + "@" + SqlQuote(QString::fromLatin1(host));
         accounts << "DROP USER IF EXISTS " + account
-                 << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()))
-                 << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(m_db) + ".* TO " + account;
+                 << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()));
     }
     TestDb::exec(QString(), accounts);
+    TestDb::applyGrants(m_db);
     QFile ini(QDir(m_work.path()).filePath("Quillary.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QString("[MySQL]\nCompName=%1\nPort=%2\nDatabase=%3\n").arg(TestDb::host()).arg(TestDb::port()).arg(m_db).toUtf8());

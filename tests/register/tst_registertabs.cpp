@@ -147,11 +147,11 @@ void TestRegisterTabs::initTestCase()
         for (const char *host : {"127.0.0.1", "localhost"}) {
             const QString account = SqlQuote(name) + "@" + SqlQuote(QString::fromLatin1(host));
             accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(Password))
-                     << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(Db) + ".* TO " + account;
+                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(Password));
         }
     }
     TestDb::exec(QString(), accounts);
+    TestDb::applyGrants(Db);
     TestDb::connect(m_admin, Db);
 
     m_ini = LocalConfig::pathIn(m_dir.path());

@@ -42,11 +42,11 @@ inline void create(const QString &database, const QString &tag)
             const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
             accounts << "DROP USER IF EXISTS " + account
                      << "CREATE USER " + account + " IDENTIFIED BY "
-                            + SqlQuote(QString::fromLatin1(LoginFixture::password()))
-                     << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(database) + ".* TO " + account;
+                            + SqlQuote(QString::fromLatin1(LoginFixture::password()));
         }
     }
     TestDb::exec(QString(), accounts);
+    TestDb::applyGrants(database);
 }
 
 // Answers the login and date dialogs; any other dialog goes to `other` (rejected without one).

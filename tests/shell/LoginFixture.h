@@ -47,7 +47,7 @@ inline QString levelRow(const QString &user, int level, int right, const QString
 }
 
 // Creates `database` with the fixture rows and (re)creates the accounts (named with `fileTag`)
-// with rights on it.
+// with the privileges their rights give on the server.
 inline void create(const QString &database, const QString &fileTag)
 {
     tag() = fileTag;
@@ -71,11 +71,18 @@ inline void create(const QString &database, const QString &fileTag)
         for (const char *host : {"127.0.0.1", "localhost"}) {
             const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
             accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(password()))
-                     << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(database) + ".* TO " + account;
+                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(password()));
         }
     }
     TestDb::exec(QString(), accounts);
+    TestDb::applyGrants(database);
+    // The account without an access record gets nothing from the grants; it is given the
+    // privileges by hand, as an administrator who never applies them would.
+    QStringList unknownGrants;
+    for (const char *host : {"127.0.0.1", "localhost"})
+        unknownGrants << "GRANT SELECT, INSERT, UPDATE, DELETE ON " + SqlIdent(database) + ".* TO " + SqlQuote(unknown())
+                             + "@" + SqlQuote(QString::fromLatin1(host));
+    TestDb::exec(QString(), unknownGrants);
 }
 
 // The local configuration of the login: the test server's host and port.

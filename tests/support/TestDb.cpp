@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
+#include "grants/GrantSync.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -124,6 +125,17 @@ void exec(const QString &database, const QStringList &statements)
         } catch (const SqlError &e) {
             fatal(QStringLiteral("fixture statement failed: %1\n%2").arg(e.message(), sql));
         }
+    }
+}
+
+void applyGrants(const QString &database)
+{
+    Connection c;
+    openAdmin(c, database);
+    try {
+        GrantSync(c, database).apply();
+    } catch (const SqlError &e) {
+        qFatal("applying the grants on %s failed: %s", qPrintable(database), qPrintable(e.message()));
     }
 }
 

@@ -25,6 +25,10 @@ QString cloneDemo(const QString &name);
 // ends the test run on error.
 void exec(const QString &database, const QStringList &statements);
 
+// Gives every login of `database` the privileges its LevelList rights need, as the
+// administrator's command does (views of the row rules included).
+void applyGrants(const QString &database);
+
 // The parameters for code that connects by itself.
 QString host();
 int port();
