@@ -24,7 +24,7 @@ source scripts/mariadb.sh
 source scripts/mailsink.sh
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target quillary quillary-demogen
+cmake --build "$BUILD" -j"$(nproc)" --target quillary quillary-batch quillary-admin quillary-demogen
 
 mkdir -p "$LOCAL" "$WORK"
 if ! qdb_running "$DB"; then
@@ -44,6 +44,10 @@ Demo logins (user / password):
   viewer / viewer   start balances, day movement, details and the event log only
 TXT
 fi
+
+# The demo is a real deployment: the server itself enforces each login's rights (applied at every
+# start, so a demo database made before keeps up; a run that changes nothing is quick).
+qdb_apply_grants "$DB" payreg "$BUILD/src/admin/quillary-admin"
 
 # The branch notices of the demo go to a mail sink on loopback; each message is a file in .local/mail/new.
 MAIL="$LOCAL/mail"

@@ -83,6 +83,13 @@ qdb_create_account() {
   done
 }
 
+# qdb_apply_grants DIR NAME ADMIN — every login of NAME gets the privileges of its rights and no
+# more (quillary-admin grants --apply, as root through the socket).
+qdb_apply_grants() {
+  local dir="$1" name="$2" admin="$3"
+  "$admin" grants --apply --socket "$dir/mysqld.sock" --user root --database "$name" >/dev/null
+}
+
 # The demo database is complete only once its last step has run: the mark file is written last,
 # so an interrupted load is rebuilt by the next start instead of being taken for a finished one.
 qdb_demo_mark() { echo "$1/demo-$2.complete"; }
