@@ -105,3 +105,39 @@ QString GrantMap::viewStatement(const QString &view, const QString &database)
                + QStringLiteral("LevelList WHERE BINARY UserName = BINARY ") + invoker + QLatin1Char(')');
     return QString();
 }
+
+QStringList GrantMap::triggers()
+{
+    return {QStringLiteral("worklog_writer"), QStringLiteral("messages_sender")};
+}
+
+QString GrantMap::triggerStatement(const QString &trigger, const QString &database)
+{
+    const QString db = SqlIdent(database) + QLatin1Char('.');
+    const QString invoker = QString::fromLatin1(InvokerName);
+    // Administrators and tools without an access record are not held to it.
+    const QString login = QStringLiteral("(SELECT IFNULL(%2, 0) FROM %1LevelList WHERE BINARY UserName = BINARY %3 LIMIT 1)");
+    if (trigger == QLatin1String("worklog_writer"))
+        return QStringLiteral("CREATE OR REPLACE TRIGGER %1worklog_writer BEFORE INSERT ON %1WorkLog FOR EACH ROW\n"
+                              "BEGIN\n"
+                              "  DECLARE approver INT DEFAULT %2;\n"
+                              "  IF approver IS NOT NULL THEN\n"
+                              "    IF NOT (BINARY IFNULL(NEW.UserName, '') = BINARY %3) THEN\n"
+                              "      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Запись журнала пишется только от своего имени.';\n"
+                              "    END IF;\n"
+                              "    IF approver = 0 AND NEW.MessKind = 'Редактирование' AND NEW.RedLine = 1 THEN\n"
+                              "      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Утверждение записывает только пользователь с правом утверждения.';\n"
+                              "    END IF;\n"
+                              "  END IF;\n"
+                              "END")
+            .arg(db, login.arg(db, QStringLiteral("ApproveRight"), invoker), invoker);
+    if (trigger == QLatin1String("messages_sender"))
+        return QStringLiteral("CREATE OR REPLACE TRIGGER %1messages_sender BEFORE INSERT ON %1Messages FOR EACH ROW\n"
+                              "BEGIN\n"
+                              "  IF %2 IS NOT NULL AND NOT (BINARY IFNULL(NEW.FromVal, '') = BINARY %3) THEN\n"
+                              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Сообщение отправляется только от своего имени.';\n"
+                              "  END IF;\n"
+                              "END")
+            .arg(db, login.arg(db, QStringLiteral("1"), invoker), invoker);
+    return QString();
+}

@@ -28,4 +28,9 @@ const QVector<GrantRule> &rules();
 QString viewStatement(const QString &view, const QString &database);
 QStringList views();
 
+// Triggers that keep what privileges cannot: a login writes log records and messages in its own
+// name only, and the approval's log record only with ApproveRight.
+QStringList triggers();
+QString triggerStatement(const QString &trigger, const QString &database);
+
 } // namespace GrantMap

@@ -43,6 +43,10 @@ GrantSync::Report GrantSync::check()
     for (const QString &view : GrantMap::views())
         if (!objects.contains(view.toLower()))
             report.missingViews.append(view);
+    const QStringList triggers = server.triggers();
+    for (const QString &trigger : GrantMap::triggers())
+        if (!triggers.contains(trigger))
+            report.missingTriggers.append(trigger);
 
     const auto levels = m_connection.fetch(QStringLiteral("SELECT * FROM ") + SqlIdent(m_database)
                                            + QStringLiteral(".LevelList"));
@@ -85,6 +89,8 @@ QStringList GrantSync::Report::lines() const
     QStringList out;
     for (const QString &view : missingViews)
         out.append(QStringLiteral("нет представления ") + view);
+    for (const QString &trigger : missingTriggers)
+        out.append(QStringLiteral("нет триггера ") + trigger);
     for (const Difference &login : logins) {
         const QString who = login.account.text() + QStringLiteral(": ");
         for (const Privilege &privilege : login.missing)
@@ -125,6 +131,8 @@ QStringList GrantSync::apply()
     // The views first: the grants name them.
     for (const QString &view : report.missingViews)
         statements.append(GrantMap::viewStatement(view, m_database));
+    for (const QString &trigger : report.missingTriggers)
+        statements.append(GrantMap::triggerStatement(trigger, m_database));
     for (const Difference &login : report.logins) {
         for (const Privilege &privilege : login.excess)
             statements.append(revokeText(privilege, login.account));

@@ -23,8 +23,9 @@ public:
     };
     struct Report {
         QStringList missingViews;
+        QStringList missingTriggers;
         QList<Difference> logins;
-        bool differs() const { return !missingViews.isEmpty() || !logins.isEmpty(); }
+        bool differs() const { return !missingViews.isEmpty() || !missingTriggers.isEmpty() || !logins.isEmpty(); }
         // One line per view and per privilege, for people.
         QStringList lines() const;
     };

@@ -147,3 +147,14 @@ QStringList ServerGrants::objects()
         out.append(text(row.value(0)));
     return out;
 }
+
+QStringList ServerGrants::triggers()
+{
+    const auto rows = m_connection.fetch(
+        QStringLiteral("SELECT LOWER(TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE LOWER(TRIGGER_SCHEMA) = LOWER(%1)")
+            .arg(SqlQuote(m_database)));
+    QStringList out;
+    for (const auto &row : rows.rows)
+        out.append(text(row.value(0)));
+    return out;
+}

@@ -56,6 +56,8 @@ public:
     Account currentAccount();
     // Tables and views that exist in the database (lower case).
     QStringList objects();
+    // Triggers of the database (lower case).
+    QStringList triggers();
 
     static Privilege normalized(const QString &privilege, const QString &object, const QString &column);
 

@@ -56,7 +56,6 @@ LoginService::Outcome LoginService::run(const QString &userName, const QString &
     notify(steps.bankTabHidden);
     synchronizeClock();
     readAccessRecord();
-    m_session.ServerRules = ServerRules::detect(m_dataModule.SQLConnection1());
     logLogin();
     return Outcome::LoggedIn;
 }
@@ -133,6 +132,8 @@ void LoginService::readAccessRecord()
         ok = false;
     }
     ds.close();
+    // Whether the server enforces the rights decides what the views read.
+    m_session.ServerRules = ServerRules::detect(m_dataModule.SQLConnection1());
     if (!ok)
         Messages().error(accessFailedText());
 }

@@ -136,10 +136,18 @@ void TestGrants::forbiddenActionsAreRefused_data()
         {"replace a view", "CREATE OR REPLACE VIEW user_inbox AS SELECT * FROM Messages"},
         {"grant oneself", "GRANT ALL ON qt_grants.* TO CURRENT_USER()"},
         {"read the bank line texts", "SELECT Reason FROM BankPayReg"},
+        {"log in another's name",
+         "INSERT INTO WorkLog (RecordTime, MessKind, Message, UserName) VALUES (NOW(), 'Безопасность', 'вход', 'qtgr_other')"},
+        {"log in a case twin's name",
+         "INSERT INTO WorkLog (RecordTime, MessKind, Message, UserName) VALUES (NOW(), 'Безопасность', 'вход', UPPER(SUBSTRING_INDEX(USER(), '@', 1)))"},
     };
     for (const char *role : {"view", "edit", "appr", "full"})
         for (const auto &[name, sql] : everyone)
             QTest::addRow("%s: %s", role, name) << login(role) << sql;
+    // The approval's log record, written in the login's own name.
+    const QString approvalRecord = "INSERT INTO WorkLog (RecordTime, MessKind, DataDate, Message, UserName, RedLine, PlantPrefix) "
+                                   "VALUES (NOW(), 'Редактирование', CURDATE(), 'Заявка по филиалу Алмазный за 05.06.2006 утверждена на 100%', "
+                                   "SUBSTRING_INDEX(USER(), '@', 1), 1, 'AL')";
     // Actions that need a right the login lacks.
     const QList<std::tuple<const char *, const char *, QString>> lacking{
         {"view", "approve", "UPDATE daydata SET ApproveTime = NOW() WHERE PlantPrefix = 'AL'"},
@@ -162,6 +170,10 @@ void TestGrants::forbiddenActionsAreRefused_data()
         {"view", "compute the calendar", "DELETE FROM bud_month"},
         {"edit", "send a message", "INSERT INTO Messages (FromVal, ToVal) VALUES ('a', 'b')"},
         {"view", "temporary table without the analysis", "CREATE TEMPORARY TABLE t (a INT)"},
+        {"view", "approval record", approvalRecord},
+        {"edit", "approval record", approvalRecord},
+        {"full", "message in another's name",
+         "INSERT INTO Messages (FromVal, ToVal, WriteTime, Message) VALUES ('qtgr_view', 'qtgr_edit', NOW(), 'от чужого имени')"},
     };
     for (const auto &[role, name, sql] : lacking)
         QTest::addRow("%s: %s", role, name) << login(role) << sql;
@@ -180,7 +192,7 @@ void TestGrants::forbiddenActionsAreRefused()
     } catch (const SqlError &e) {
         refused = true;
         // Refused for lack of privilege, not for a fault of the statement.
-        QVERIFY2(QList<int>({1044, 1045, 1142, 1143, 1227, 1370, 1410}).contains(e.nativeCode()),
+        QVERIFY2(QList<int>({1044, 1045, 1142, 1143, 1227, 1370, 1410, 1644}).contains(e.nativeCode()),
                  qPrintable(QString::number(e.nativeCode()) + " " + e.message()));
     }
     QVERIFY2(refused, qPrintable(sql));
@@ -193,9 +205,14 @@ void TestGrants::allowedActionsWork_data()
     QTest::addColumn<QString>("sql");
     QTest::addRow("appr approves") << login("appr")
                                    << "UPDATE daydata SET ApproveTime = '2006-06-05 12:00:00', LastWriter = 'А.' WHERE PlantPrefix = 'AL' AND Flags = 0";
+    QTest::addRow("appr records the approval")
+        << login("appr")
+        << "INSERT INTO WorkLog (RecordTime, MessKind, DataDate, Message, UserName, RedLine, PlantPrefix) "
+           "VALUES (NOW(), 'Редактирование', CURDATE(), 'Заявка утверждена', SUBSTRING_INDEX(USER(), '@', 1), 1, 'AL')";
     QTest::addRow("edit forbids a payment") << login("edit") << "UPDATE daydata SET Flags = 1, PostMoment = NOW(), LastWriter = 'Р.' WHERE NPP = 1";
     QTest::addRow("edit allows it again") << login("edit") << "UPDATE daydata SET Flags = 0 WHERE NPP = 1";
-    QTest::addRow("everyone logs") << login("view") << "INSERT INTO WorkLog (RecordTime, MessKind, Message, UserName) VALUES (NOW(), 'Безопасность', 'вход', 'qtgr_view')";
+    QTest::addRow("everyone logs in its own name")
+        << login("view") << "INSERT INTO WorkLog (RecordTime, MessKind, Message, UserName) VALUES (NOW(), 'Безопасность', 'вход', 'qtgr_view')";
     QTest::addRow("view reads the day") << login("view") << "SELECT * FROM daydata JOIN KindList ON 1 = 0";
     QTest::addRow("appr reads bank amounts for the budget") << login("appr") << "SELECT SUM(MinusSum) FROM BankPayReg WHERE PayDate >= '2006-06-01'";
     QTest::addRow("full computes the calendar") << login("full") << "DELETE FROM bud_month WHERE BudYear = 1990";

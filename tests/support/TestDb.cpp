@@ -103,7 +103,9 @@ QString cloneDemo(const QString &name)
     openAdmin(admin, QString());
     try {
         recreate(admin, name);
-        const auto tables = admin.fetch(QStringLiteral("SHOW TABLES FROM ") + SqlIdent(demoDatabase()));
+        // The rows of the tables; views of the row rules are made by the grants, not copied.
+        const auto tables = admin.fetch(QStringLiteral("SHOW FULL TABLES FROM ") + SqlIdent(demoDatabase())
+                                        + QStringLiteral(" WHERE Table_type = 'BASE TABLE'"));
         for (const auto &row : tables.rows) {
             const QString table = row.value(0).toString();
             admin.execute(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%2")
