@@ -14,6 +14,8 @@ QUILLARY_PACKAGES=(
   fonts-dejavu-core
   libxlsxwriter-dev zlib1g-dev  # xlsxwriter.pc links -lz; its -dev package does not pull zlib in
   poppler-utils python3-xlrd python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
+  dpkg-dev lintian man-db  # scripts/package.sh: dpkg-deb, dpkg-shlibdeps; the package test
+  xvfb xdotool             # the package test sees the installed program's login dialog on a display
 )
 
 missing=()

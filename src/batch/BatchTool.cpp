@@ -14,6 +14,7 @@
 #include "SalesCommand.h"
 #include "data/SqlError.h"
 #include "shell/LoginService.h"
+#include "shell/ReleaseVersion.h"
 #include "shell/WorkLog.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
         return 0;
     }
     if (args.has(QStringLiteral("version"))) {
-        printLine(stdout, QStringLiteral("quillary-batch ") + QStringLiteral(QUILLARY_VERSION));
+        printLine(stdout, QStringLiteral("quillary-batch ") + ReleaseVersion::compiledText());
         return 0;
     }
     if (args.command().isEmpty()) {

@@ -1,5 +1,15 @@
 #include "ReleaseVersion.h"
 
+int ReleaseVersion::compiledHigh()
+{
+    return QUILLARY_VERSION_HIGH;
+}
+
+int ReleaseVersion::compiledLo()
+{
+    return QUILLARY_VERSION_LO;
+}
+
 QString ReleaseVersion::versionText(int high, int lo)
 {
     return QString::number(high) + QLatin1Char('.') + QString::number(lo);

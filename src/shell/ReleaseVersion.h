@@ -6,6 +6,11 @@
 class ReleaseVersion
 {
 public:
+    // The release this program is, from the project's version in the build (CMakeLists.txt).
+    static int compiledHigh();
+    static int compiledLo();
+    static QString compiledText() { return versionText(compiledHigh(), compiledLo()); }
+
     // "2.33" for 2 and 33; "2.5" for 2 and 5.
     static QString versionText(int high, int lo);
 

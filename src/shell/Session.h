@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReleaseVersion.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -32,9 +34,9 @@ struct CompanySettings {
     QString AllPlantsStr = QStringLiteral("Все хлебокомбинаты");
     // The head company's own registration code; a setting, checked to be a number when read.
     QString MainOKPO = QStringLiteral("305012");
-    int VersionHigh = 2;
-    int VersionLo = 33;
-    QString VersionText = QStringLiteral("2.33");
+    int VersionHigh = ReleaseVersion::compiledHigh();
+    int VersionLo = ReleaseVersion::compiledLo();
+    QString VersionText = ReleaseVersion::compiledText();
     // Folder of the update descriptor and the updater; empty switches the update check off.
     QString UpdatePath;
     // Host (optionally host:port) of the intranet server with the help pages.

@@ -19,6 +19,7 @@
 #include "shell/LocalConfig.h"
 #include "shell/LoginService.h"
 #include "shell/MainTabs.h"
+#include "shell/ReleaseVersion.h"
 #include "shell/TDataModuleMySQL.h"
 #include "shell/WorkLog.h"
 #include "shell/WorkstationClock.h"
@@ -52,7 +53,7 @@ TFormMain::TFormMain(const CompanySettings &settings, QWidget *parent)
       m_localIniPath(LocalConfig::pathIn(QDir::currentPath()))
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Реестр платежей 2.33"));
+    setWindowTitle(QStringLiteral("Реестр платежей ") + ReleaseVersion::compiledText());
     QFont f = font();
     f.setBold(true);
     setFont(f);
