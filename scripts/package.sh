@@ -103,8 +103,10 @@ Description: payment register client for a company with many branches
  data lives in one MySQL or MariaDB database.
  .
  The package holds the desktop program quillary, the headless tool
- quillary-batch for computations, reports and mail from cron, and the
- database schema with its upgrade statements under /usr/share/quillary.
+ quillary-batch for computations, reports and mail from cron, the
+ administrator's quillary-admin that makes the database server enforce
+ each login's rights, and the database schema with its upgrade statements
+ under /usr/share/quillary.
 EOF
 chmod 0644 "$STAGE/DEBIAN/control" "$STAGE/DEBIAN/md5sums"
 

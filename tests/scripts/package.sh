@@ -32,7 +32,7 @@ pass
 
 # --- files ---------------------------------------------------------------------------------------
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$WORK/files"
-expected=(/usr/bin/quillary /usr/bin/quillary-batch /usr/share/applications/quillary.desktop
+expected=(/usr/bin/quillary /usr/bin/quillary-batch /usr/bin/quillary-admin /usr/share/applications/quillary.desktop
           /usr/share/icons/hicolor/scalable/apps/quillary.svg /usr/share/quillary/schema.sql
           /usr/share/doc/quillary/copyright /usr/share/doc/quillary/changelog.gz)
 for f in "$ROOT"/data/upgrade/*.sql; do expected+=("/usr/share/quillary/upgrade/$(basename "$f")"); done
@@ -107,6 +107,7 @@ for word in budmonth sales dynamics export mail-report start-balances; do
   printf '%s' "$out" | grep -q -- "$word" || fail "--help does not name $word"
 done
 [ "$(quillary-batch --version)" = "quillary-batch $version" ] || fail "installed --version: $(quillary-batch --version)"
+quillary-admin --help | grep -q -- "--apply" || fail "quillary-admin --help does not name --apply"
 pass
 
 for p in $programs; do
