@@ -1,8 +1,7 @@
 #include "BankLineSelectorLists.h"
 
-#include "data/ServerRules.h"
-
 #include "data/DataSet.h"
+#include "data/ServerRules.h"
 
 namespace {
 

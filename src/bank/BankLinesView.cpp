@@ -1,9 +1,8 @@
 #include "BankLinesView.h"
 
-#include "data/ServerRules.h"
-
 #include "BalansChangeView.h"
 #include "data/DataSet.h"
+#include "data/ServerRules.h"
 #include "data/SqlText.h"
 
 #include <QRegularExpression>

@@ -60,6 +60,8 @@ GrantSync::Report GrantSync::check()
 
     const Account self = server.currentAccount();
     const auto accounts = server.accountsByName();
+    for (const Account &account : accounts.value(QString()))
+        report.anonymous.append(account.host);
     std::set<Account> seen;
     auto compare = [&](const Account &account, const Privileges &want, bool named) {
         if (!seen.insert(account).second || (account.user == self.user && account.host == self.host)
@@ -91,6 +93,9 @@ QStringList GrantSync::Report::lines() const
         out.append(QStringLiteral("нет представления ") + view);
     for (const QString &trigger : missingTriggers)
         out.append(QStringLiteral("нет триггера ") + trigger);
+    for (const QString &host : anonymous)
+        out.append(QStringLiteral("анонимная учетная запись ''@") + host
+                   + QStringLiteral(": с ней клиент называет себя любым именем; удалите ее (DROP USER)"));
     for (const Difference &login : logins) {
         const QString who = login.account.text() + QStringLiteral(": ");
         for (const Privilege &privilege : login.missing)

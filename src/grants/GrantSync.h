@@ -24,8 +24,13 @@ public:
     struct Report {
         QStringList missingViews;
         QStringList missingTriggers;
+        // Anonymous accounts let a client give any name, which the row rules take for the login's.
+        QStringList anonymous;
         QList<Difference> logins;
-        bool differs() const { return !missingViews.isEmpty() || !missingTriggers.isEmpty() || !logins.isEmpty(); }
+        bool differs() const
+        {
+            return !missingViews.isEmpty() || !missingTriggers.isEmpty() || !anonymous.isEmpty() || !logins.isEmpty();
+        }
         // One line per view and per privilege, for people.
         QStringList lines() const;
     };

@@ -1,9 +1,8 @@
 #include "UserMessages.h"
 
-#include "data/ServerRules.h"
-
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/ServerRules.h"
 #include "data/SqlText.h"
 #include "shell/MessageService.h"
 #include "shell/Session.h"

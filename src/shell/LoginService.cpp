@@ -1,7 +1,5 @@
 #include "LoginService.h"
 
-#include "data/ServerRules.h"
-
 #include "AccessRecord.h"
 #include "BranchLists.h"
 #include "DriverFiles.h"
@@ -13,6 +11,7 @@
 #include "WorkstationClock.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/ServerRules.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 

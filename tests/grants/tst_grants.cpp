@@ -23,6 +23,7 @@ private slots:
     void checkReportsALevelListChange();
     void accountWithoutAccessRecordLosesItsPrivileges();
     void adminCommandExitCodes();
+    void anonymousAccountIsReported();
 
 private:
     static QString login(const char *role) { return QStringLiteral("qtgr_") + QLatin1String(role); }
@@ -322,6 +323,16 @@ void TestGrants::adminCommandExitCodes()
     QVERIFY(applied.second.contains("GRANT SELECT ON `qt_grants`.`sales`"));
     QCOMPARE(run("--check"), qMakePair(0, QString()));
     QCOMPARE(run("--bogus").first, 2);
+}
+
+void TestGrants::anonymousAccountIsReported()
+{
+    // A host no client of the tests comes from, so that no other login matches it meanwhile.
+    TestDb::exec(QString(), {"CREATE OR REPLACE USER ''@'127.0.0.254'"});
+    const QStringList lines = checkLines();
+    TestDb::exec(QString(), {"DROP USER ''@'127.0.0.254'"});
+    QCOMPARE(lines.filter("анонимная").size(), 1);
+    QVERIFY(lines.first().startsWith("анонимная учетная запись ''@127.0.0.254"));
 }
 
 QTEST_GUILESS_MAIN(TestGrants)
