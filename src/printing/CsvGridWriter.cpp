@@ -11,45 +11,59 @@
 namespace GridWriters {
 
 namespace {
-QString field(const QString &cellText)
+void appendField(QString &line, const QString &text)
 {
-    const QString text = ExportTable::formulaLike(cellText) ? QLatin1Char('\'') + cellText : cellText;
-    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
-                       || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
-                       || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
-    if (!quote)
-        return text;
-    QString s = text;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    const bool formula = ExportTable::formulaLike(text);
+    bool quote = !text.isEmpty() && ((!formula && text.front().isSpace()) || text.back().isSpace());
+    for (qsizetype i = 0; !quote && i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        quote = u == u';' || u == u'"' || u == u'\n' || u == u'\r';
+    }
+    if (quote)
+        line += QLatin1Char('"');
+    if (formula)
+        line += QLatin1Char('\'');
+    if (!quote) {
+        line += text;
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(QLatin1Char('"'), from)) >= 0; from = at + 1) {
+        line += QStringView(text).mid(from, at + 1 - from);
+        line += QLatin1Char('"');
+    }
+    line += QStringView(text).mid(from);
+    line += QLatin1Char('"');
 }
 
-QString value(const ExportTable::Cell &cell, const QString &format)
+void appendValue(QString &line, const ExportTable::Cell &cell, const QString &format)
 {
     switch (cell.kind) {
     case ExportTable::Cell::Kind::Empty:
-        return QString();
+        break;
     case ExportTable::Cell::Kind::Number:
-        return ExportTable::plainNumber(cell.number, format, QLatin1Char(','));
+        line += ExportTable::plainNumber(cell.number, format, QLatin1Char(','));
+        break;
     case ExportTable::Cell::Kind::Date:
     case ExportTable::Cell::Kind::DateTime:
-        return ExportTable::dateText(cell);
+        line += ExportTable::dateText(cell);
+        break;
     case ExportTable::Cell::Kind::Text:
+        appendField(line, cell.text);
         break;
     }
-    return field(cell.text);
 }
 } // namespace
 
 bool writeCsv(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
 {
     return writeDelimited(sheets, out, progress,
-                          {QLatin1Char(';'), field,
-                           [](const GridSource &source, int row, int c) {
-                               return value(ExportTable::cell(source, row, c, false), source.displayFormat(c));
+                          {QLatin1Char(';'), appendField,
+                           [](QString &line, const GridSource &source, int row, int c) {
+                               appendValue(line, ExportTable::cell(source, row, c, false), source.displayFormat(c));
                            },
-                           [](const GridSource &source, int c) {
-                               return value(ExportTable::footerCell(source, c), source.displayFormat(c));
+                           [](QString &line, const GridSource &source, int c) {
+                               appendValue(line, ExportTable::footerCell(source, c), source.displayFormat(c));
                            }});
 }
 

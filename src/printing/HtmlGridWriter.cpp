@@ -26,32 +26,40 @@ QString escaped(const QString &text)
     return s;
 }
 
-QString sdAttributes(double value, const QString &format, const char *language = "1033")
+void appendSd(QString &buf, double value, const QString &format, QLatin1String language)
 {
     // LibreOffice's own form: the value, and "language;0;format" ("1033;" for General).
-    const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const QString lang = QLatin1String(language);
-    const QString sdnum = format == QLatin1String("General") ? lang + QLatin1Char(';') : lang + QStringLiteral(";0;") + format;
-    return QLatin1String(" sdval=\"") % number % QLatin1String("\" sdnum=\"") % sdnum % QLatin1Char('"');
+    buf += QLatin1String(" sdval=\"");
+    buf += ExportTable::shortestNumber(value);
+    buf += QLatin1String("\" sdnum=\"");
+    buf += language;
+    if (format == QLatin1String("General")) {
+        buf += QLatin1Char(';');
+    } else {
+        buf += QLatin1String(";0;");
+        buf += format;
+    }
+    buf += QLatin1Char('"');
 }
 
-QString dataCell(const ExportTable::Cell &cell, const QString &format, const char *tag)
+void appendCell(QString &buf, const ExportTable::Cell &cell, const QString &format)
 {
-    QString attrs;
+    buf += QLatin1String("<td");
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::numberFormat(cell, format));
+        buf += QLatin1String(" align=\"right\"");
+        appendSd(buf, cell.number, ExportTable::numberFormat(cell, format), QLatin1String("1033"));
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
-               && ExportTable::serialDate(cell.dateTime, &serial)) {
-        attrs = sdAttributes(serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
-                                                                                : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
-                             "1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
+               && ExportTable::serialDate(cell, &serial)) {
+        appendSd(buf, serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
+                                                                          : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
+                 QLatin1String("1049")); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
     } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
-        attrs = TextType;
+        buf += TextType;
     }
-    const QLatin1String name(tag);
-    return QLatin1Char('<') % name % attrs % QLatin1Char('>') % escaped(cell.text) % QLatin1String("</") % name
-           % QLatin1Char('>');
+    buf += QLatin1Char('>');
+    buf += escaped(cell.text);
+    buf += QLatin1String("</td>");
 }
 } // namespace
 
@@ -61,7 +69,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
     auto flush = [&](bool force) {
         if (force || buf.size() > 32768) {
             out.write(buf.toUtf8());
-            buf.clear();
+            buf.resize(0); // keeps its room
         }
     };
     const QString title = sheets.isEmpty() ? QString() : sheets.first()->name();
@@ -95,7 +103,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         for (int row = 0; row < rows; ++row) {
             buf += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c)
-                buf += dataCell(ExportTable::cell(*source, row, c), source->displayFormat(c), "td");
+                appendCell(buf, ExportTable::cell(*source, row, c), source->displayFormat(c));
             buf += QStringLiteral("</tr>\n");
             flush(false);
             if (!progress.row())
@@ -104,7 +112,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         if (source->hasFooter()) { // a last row of the body: readers drop a <tfoot>
             buf += QStringLiteral("<tr class=\"footer\">");
             for (int c = 0; c < columns; ++c)
-                buf += dataCell(ExportTable::footerCell(*source, c), source->displayFormat(c), "td");
+                appendCell(buf, ExportTable::footerCell(*source, c), source->displayFormat(c));
             buf += QStringLiteral("</tr>\n");
         }
         buf += QStringLiteral("</tbody>\n");

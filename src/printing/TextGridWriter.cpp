@@ -24,9 +24,9 @@ QString clean(const QString &cellText)
 bool writeText(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
 {
     return writeDelimited(sheets, out, progress,
-                          {QLatin1Char('\t'), clean,
-                           [](const GridSource &source, int row, int c) { return clean(source.text(row, c)); },
-                           [](const GridSource &source, int c) { return clean(source.footerText(c)); }});
+                          {QLatin1Char('\t'), [](QString &line, const QString &title) { line += clean(title); },
+                           [](QString &line, const GridSource &source, int row, int c) { line += clean(source.text(row, c)); },
+                           [](QString &line, const GridSource &source, int c) { line += clean(source.footerText(c)); }});
 }
 
 } // namespace GridWriters

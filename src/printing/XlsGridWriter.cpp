@@ -369,7 +369,7 @@ private:
             return;
         case ExportTable::Cell::Kind::Date:
         case ExportTable::Cell::Kind::DateTime:
-            if (ExportTable::serialDate(cell.dateTime, &serial)) {
+            if (ExportTable::serialDate(cell, &serial)) {
                 const QString f = cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("dd.mm.yyyy")
                                                                               : QStringLiteral("dd.mm.yyyy hh:mm:ss");
                 number(out, row, column, serial, m_styles.xf(f, bold));
