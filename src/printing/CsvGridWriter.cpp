@@ -15,10 +15,9 @@ void appendField(QString &line, const QString &text)
 {
     const bool formula = ExportTable::formulaLike(text);
     bool quote = !text.isEmpty() && ((!formula && text.front().isSpace()) || text.back().isSpace());
-    for (qsizetype i = 0; !quote && i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        quote = u == u';' || u == u'"' || u == u'\n' || u == u'\r';
-    }
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) // no early exit: the compiler vectorizes it
+        quote |= (p[i] == u';') | (p[i] == u'"') | (p[i] == u'\n') | (p[i] == u'\r');
     if (quote)
         line += QLatin1Char('"');
     if (formula)

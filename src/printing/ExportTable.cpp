@@ -120,7 +120,13 @@ QString visibleText(const QString &text)
         const char16_t u = ch.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
     };
-    if (std::none_of(text.begin(), text.end(), unfit))
+    // A first look for anything below a blank or at the end of the plane, in a loop the compiler
+    // vectorizes: most texts hold neither.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    bool suspect = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        suspect |= char16_t(p[i] - 0x20) >= 0xFFDE;
+    if (!suspect || std::none_of(text.begin(), text.end(), unfit))
         return text;
     QString s = text;
     for (QChar &ch : s)

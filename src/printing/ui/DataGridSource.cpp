@@ -68,10 +68,11 @@ GridValue DataGridSource::typedValue(int row, int column) const
     const int c = m_columns.at(column);
     const GridColumn &def = m_grid.columnAt(c);
     const DataSetModel *model = m_grid.model();
+    const DataSet *data = model->dataSet();
     const int field = model->fieldIndex(c);
     GridValue value;
-    if (def.pickList.isEmpty() && field >= 0 && model->dataSet()
-        && GridSourceValue::read(*model->dataSet(), row, field, isNumeric(column), m_texts[column], &value)) {
+    if (def.pickList.isEmpty() && field >= 0 && data
+        && GridSourceValue::read(*data, row, field, model->isNumericColumn(c), m_texts[column], &value)) {
         // NULL is shown as nothing, text without a format as it is stored.
         value.shown = value.kind == GridValue::Kind::Null
                       || (value.kind == GridValue::Kind::Text && def.displayFormat.isEmpty());
