@@ -16,8 +16,13 @@ void appendField(QString &line, const QString &text)
     const bool formula = ExportTable::formulaLike(text);
     bool quote = !text.isEmpty() && ((!formula && text.front().isSpace()) || text.back().isSpace());
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) // no early exit: the compiler vectorizes it
-        quote |= (p[i] == u';') | (p[i] == u'"') | (p[i] == u'\n') | (p[i] == u'\r');
+    char16_t special = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) { // no early exit: the compiler vectorizes it
+        const char16_t u = p[i];
+        special |= char16_t(u == u';' ? 1 : 0) | char16_t(u == u'"' ? 1 : 0) | char16_t(u == u'\n' ? 1 : 0)
+                   | char16_t(u == u'\r' ? 1 : 0);
+    }
+    quote = quote || special;
     if (quote)
         line += QLatin1Char('"');
     if (formula)

@@ -123,9 +123,9 @@ QString visibleText(const QString &text)
     // A first look for anything below a blank or at the end of the plane, in a loop the compiler
     // vectorizes: most texts hold neither.
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    bool suspect = false;
+    char16_t suspect = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        suspect |= char16_t(p[i] - 0x20) >= 0xFFDE;
+        suspect |= char16_t(p[i] < 0x20 ? 1 : 0) | char16_t(p[i] >= 0xFFFE ? 1 : 0);
     if (!suspect || std::none_of(text.begin(), text.end(), unfit))
         return text;
     QString s = text;
@@ -289,10 +289,11 @@ bool serialDate(const Cell &cell, double *serial)
 {
     const bool date = cell.kind == Cell::Kind::Date;
     const QDate d = date ? cell.date : cell.dateTime.date();
-    if (!d.isValid() || d < QDate(1900, 3, 1) || d > QDate(9999, 12, 31))
+    static const QDate first(1900, 3, 1), last(9999, 12, 31), epoch(1899, 12, 30);
+    if (!d.isValid() || d < first || d > last)
         return false;
     const QTime t = date ? QTime(0, 0) : cell.dateTime.time();
-    *serial = double(QDate(1899, 12, 30).daysTo(d)) + (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0);
+    *serial = double(epoch.daysTo(d)) + (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0);
     return true;
 }
 

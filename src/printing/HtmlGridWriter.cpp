@@ -12,31 +12,40 @@
 namespace GridWriters {
 
 namespace {
-const QLatin1String TextType(" class=\"t\" sdnum=\"1049;0;@\"");
+const QStringView TextType(u" class=\"t\" sdnum=\"1049;0;@\"");
 
-QString escaped(const QString &text)
+void appendEscaped(QString &buf, const QString &text)
 {
-    // Most cells hold nothing to escape; toHtmlEscaped() rebuilds every text.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
-    });
-    QString s = plain ? text : text.toHtmlEscaped();
-    if (s.contains(QLatin1Char('\n')))
-        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return s;
+    // Most cells hold nothing to escape: one look at every character, in a loop the compiler
+    // vectorizes, and the text goes as it is.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t special = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = p[i];
+        special |= char16_t(u == u'<' ? 1 : 0) | char16_t(u == u'>' ? 1 : 0) | char16_t(u == u'&' ? 1 : 0)
+                   | char16_t(u == u'"' ? 1 : 0) | char16_t(u == u'\n' ? 1 : 0);
+    }
+    if (!special) {
+        buf += text;
+        return;
+    }
+    QString s = text.toHtmlEscaped();
+    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    buf += s;
 }
 
-void appendSd(QString &buf, double value, const QString &format, QLatin1String language)
+// Appended as UTF-16: a Latin-1 text would be widened on every cell.
+void appendSd(QString &buf, double value, const QString &format, QStringView language)
 {
     // LibreOffice's own form: the value, and "language;0;format" ("1033;" for General).
-    buf += QLatin1String(" sdval=\"");
+    buf += QStringView(u" sdval=\"");
     buf += ExportTable::shortestNumber(value);
-    buf += QLatin1String("\" sdnum=\"");
+    buf += QStringView(u"\" sdnum=\"");
     buf += language;
     if (format == QLatin1String("General")) {
         buf += QLatin1Char(';');
     } else {
-        buf += QLatin1String(";0;");
+        buf += QStringView(u";0;");
         buf += format;
     }
     buf += QLatin1Char('"');
@@ -44,22 +53,22 @@ void appendSd(QString &buf, double value, const QString &format, QLatin1String l
 
 void appendCell(QString &buf, const ExportTable::Cell &cell, const QString &format)
 {
-    buf += QLatin1String("<td");
+    buf += QStringView(u"<td");
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        buf += QLatin1String(" align=\"right\"");
-        appendSd(buf, cell.number, ExportTable::numberFormat(cell, format), QLatin1String("1033"));
+        buf += QStringView(u" align=\"right\"");
+        appendSd(buf, cell.number, ExportTable::numberFormat(cell, format), u"1033");
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
                && ExportTable::serialDate(cell, &serial)) {
         appendSd(buf, serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
                                                                           : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
-                 QLatin1String("1049")); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
+                 u"1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
     } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
         buf += TextType;
     }
     buf += QLatin1Char('>');
-    buf += escaped(cell.text);
-    buf += QLatin1String("</td>");
+    appendEscaped(buf, cell.text);
+    buf += QStringView(u"</td>");
 }
 } // namespace
 
@@ -89,12 +98,15 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
             buf += QStringLiteral("<tr>");
             for (; next < header.cells().size() && header.cells()[next].row == r; ++next) {
                 const ExportTable::HeaderCell &h = header.cells()[next];
-                buf += QStringLiteral("<th") + TextType;
+                buf += QStringView(u"<th");
+                buf += TextType;
                 if (h.colSpan > 1)
                     buf += QStringLiteral(" colspan=\"%1\"").arg(h.colSpan);
                 if (h.rowSpan > 1)
                     buf += QStringLiteral(" rowspan=\"%1\"").arg(h.rowSpan);
-                buf += QLatin1Char('>') + escaped(h.text) + QStringLiteral("</th>");
+                buf += QLatin1Char('>');
+                appendEscaped(buf, h.text);
+                buf += QStringLiteral("</th>");
             }
             buf += QStringLiteral("</tr>\n");
         }
