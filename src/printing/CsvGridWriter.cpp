@@ -1,6 +1,7 @@
 #include "GridWriters.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 // CSV as a spreadsheet in a Russian locale opens it by a double click: UTF-8 with a byte order
 // mark (or the Cyrillic is misread), ';' between cells, CRLF between rows. Numbers are written
@@ -11,18 +12,26 @@
 namespace GridWriters {
 
 namespace {
+// Whether the text holds ';', '"' or a line break. The first look, for those or any control
+// character, is a loop without an early exit that the compiler vectorizes.
+bool hasSpecial(const QString &text)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t suspect = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = p[i];
+        suspect |= char16_t(u == u';' ? 1 : 0) | char16_t(u == u'"' ? 1 : 0) | char16_t(u <= u'\r' ? 1 : 0);
+    }
+    return suspect && std::any_of(text.begin(), text.end(), [](QChar c) {
+               return c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+           });
+}
+
 void appendField(QString &line, const QString &text)
 {
     const bool formula = ExportTable::formulaLike(text);
-    bool quote = !text.isEmpty() && ((!formula && text.front().isSpace()) || text.back().isSpace());
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    char16_t special = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) { // no early exit: the compiler vectorizes it
-        const char16_t u = p[i];
-        special |= char16_t(u == u';' ? 1 : 0) | char16_t(u == u'"' ? 1 : 0) | char16_t(u == u'\n' ? 1 : 0)
-                   | char16_t(u == u'\r' ? 1 : 0);
-    }
-    quote = quote || special;
+    const bool quote = (!text.isEmpty() && ((!formula && text.front().isSpace()) || text.back().isSpace()))
+                       || hasSpecial(text);
     if (quote)
         line += QLatin1Char('"');
     if (formula)

@@ -258,6 +258,7 @@ public:
         const int columns = source.columnCount();
         const ExportTable::Header header(source);
         const int lastRow = header.rowCount() + part.rows + (part.footer ? 1 : 0);
+        out.data.reserve(out.data.size() + qsizetype(part.rows) * columns * 16); // no copies while it grows
         out.data += bof(0x0010).data;
         for (int c = 0; c < columns; ++c) {
             Bytes b;
@@ -475,11 +476,10 @@ bool writeXls(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
         qToLittleEndian(quint32(position), book.data.data() + sheetOffsets[i]);
         position += bodies[i].data.size();
     }
-    for (Bytes &b : bodies) {
-        book.data += b.data;
-        b.data.clear();
-    }
-    if (!CompoundFile::write(out, QStringLiteral("Workbook"), std::move(book.data))) {
+    QList<QByteArray> stream{book.data};
+    for (const Bytes &b : bodies)
+        stream.append(b.data);
+    if (!CompoundFile::write(out, QStringLiteral("Workbook"), stream)) {
         if (error)
             *error = out.errorString();
         return false;
