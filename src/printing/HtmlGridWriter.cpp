@@ -34,39 +34,40 @@ void appendEscaped(QString &buf, const QString &text)
     buf += s;
 }
 
-// Appended as UTF-16: a Latin-1 text would be widened on every cell.
+// Appended as UTF-16 (a Latin-1 text would be widened on every cell), in as few pieces as can be.
+// After `sdval="`: the value and its format in LibreOffice's own form ("language;0;format",
+// "1033;" for General), up to the end of the tag.
 void appendSd(QString &buf, double value, const QString &format, QStringView language)
 {
-    // LibreOffice's own form: the value, and "language;0;format" ("1033;" for General).
-    buf += QStringView(u" sdval=\"");
     buf += ExportTable::shortestNumber(value);
     buf += QStringView(u"\" sdnum=\"");
     buf += language;
     if (format == QLatin1String("General")) {
-        buf += QLatin1Char(';');
+        buf += QStringView(u";\">");
     } else {
         buf += QStringView(u";0;");
         buf += format;
+        buf += QStringView(u"\">");
     }
-    buf += QLatin1Char('"');
 }
 
 void appendCell(QString &buf, const ExportTable::Cell &cell, const QString &format)
 {
-    buf += QStringView(u"<td");
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        buf += QStringView(u" align=\"right\"");
+        buf += QStringView(u"<td align=\"right\" sdval=\"");
         appendSd(buf, cell.number, ExportTable::numberFormat(cell, format), u"1033");
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
                && ExportTable::serialDate(cell, &serial)) {
+        buf += QStringView(u"<td sdval=\"");
         appendSd(buf, serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
                                                                           : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
                  u"1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
     } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
-        buf += TextType;
+        buf += QStringView(u"<td class=\"t\" sdnum=\"1049;0;@\">");
+    } else {
+        buf += QStringView(u"<td>");
     }
-    buf += QLatin1Char('>');
     appendEscaped(buf, cell.text);
     buf += QStringView(u"</td>");
 }
