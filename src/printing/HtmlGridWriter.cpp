@@ -29,9 +29,23 @@ void appendEscaped(QString &buf, const QString &text)
         buf += text;
         return;
     }
-    QString s = text.toHtmlEscaped();
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    buf += s;
+    // As toHtmlEscaped(), a line break as <br>; the plain runs between them appended whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView entity;
+        switch (p[i]) {
+        case u'<': entity = u"&lt;"; break;
+        case u'>': entity = u"&gt;"; break;
+        case u'&': entity = u"&amp;"; break;
+        case u'"': entity = u"&quot;"; break;
+        case u'\n': entity = u"<br>"; break;
+        default: continue;
+        }
+        buf += QStringView(text).mid(from, i - from);
+        buf += entity;
+        from = i + 1;
+    }
+    buf += QStringView(text).mid(from);
 }
 
 // Appended as UTF-16 (a Latin-1 text would be widened on every cell), in as few pieces as can be.
