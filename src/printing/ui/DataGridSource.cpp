@@ -2,6 +2,7 @@
 
 #include "components/CellText.h"
 #include "components/ui/DataGrid.h"
+#include "data/FormatFloat.h"
 
 DataGridSource::DataGridSource(const DataGrid &grid) : m_grid(grid)
 {
@@ -51,6 +52,18 @@ int DataGridSource::rowCount() const
 
 QString DataGridSource::text(int row, int column) const
 {
+    // What the model shows, made here from the stored value where that is the same: a stored
+    // text, a date, a number with its format.
+    GridValue value;
+    if (readStored(row, column, &value)) {
+        if (value.shown)
+            return value.text;
+        const QString &format = m_grid.columnAt(m_columns.at(column)).displayFormat;
+        if (value.kind == GridValue::Kind::Date)
+            return CellText::dateText(value.date);
+        if (value.kind == GridValue::Kind::Number && !format.isEmpty())
+            return FormatFloat(format, value.number);
+    }
     const DataSetModel *model = m_grid.model();
     return model->data(model->index(row, m_columns.at(column)), Qt::DisplayRole).toString();
 }
@@ -63,22 +76,26 @@ QVariant DataGridSource::value(int row, int column) const
     return GridSourceValue::normalized(m_grid.model()->rawValue(row, c), isNumeric(column));
 }
 
-GridValue DataGridSource::typedValue(int row, int column) const
+bool DataGridSource::readStored(int row, int column, GridValue *value) const
 {
     const int c = m_columns.at(column);
     const GridColumn &def = m_grid.columnAt(c);
     const DataSetModel *model = m_grid.model();
     const DataSet *data = model->dataSet();
     const int field = model->fieldIndex(c);
+    if (!def.pickList.isEmpty() || field < 0 || !data
+        || !GridSourceValue::read(*data, row, field, model->isNumericColumn(c), m_texts[column], value))
+        return false;
+    // NULL is shown as nothing, text without a format as it is stored.
+    value->shown = value->kind == GridValue::Kind::Null
+                   || (value->kind == GridValue::Kind::Text && def.displayFormat.isEmpty());
+    return true;
+}
+
+GridValue DataGridSource::typedValue(int row, int column) const
+{
     GridValue value;
-    if (def.pickList.isEmpty() && field >= 0 && data
-        && GridSourceValue::read(*data, row, field, model->isNumericColumn(c), m_texts[column], &value)) {
-        // NULL is shown as nothing, text without a format as it is stored.
-        value.shown = value.kind == GridValue::Kind::Null
-                      || (value.kind == GridValue::Kind::Text && def.displayFormat.isEmpty());
-        return value;
-    }
-    return GridSource::typedValue(row, column);
+    return readStored(row, column, &value) ? value : GridSource::typedValue(row, column);
 }
 
 bool DataGridSource::hasFooter() const

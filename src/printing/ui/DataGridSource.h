@@ -30,6 +30,9 @@ public:
     QVariant footerValue(int column) const override;
 
 private:
+    // The cell read from the data set's storage; false when it needs the model's way.
+    bool readStored(int row, int column, GridValue *value) const;
+
     const DataGrid &m_grid;
     QVector<int> m_columns; // model columns of the shown grid columns, in order
     mutable QVector<GridSourceValue::TextCache> m_texts; // per shown column
