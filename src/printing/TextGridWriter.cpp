@@ -33,11 +33,7 @@ bool writeText(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
 {
     return writeDelimited(sheets, out, progress,
                           {QLatin1Char('\t'), [](QString &line, const QString &title) { line += clean(title); },
-                           [](QString &line, const GridSource &source, int row, int c) {
-                               // A stored text is its shown text: read once, repeated texts decoded once.
-                               const GridValue value = source.typedValue(row, c);
-                               line += clean(value.shown ? value.text : source.text(row, c));
-                           },
+                           [](QString &line, const GridSource &source, int row, int c) { line += clean(source.text(row, c)); },
                            [](QString &line, const GridSource &source, int c) { line += clean(source.footerText(c)); }});
 }
 

@@ -2,7 +2,6 @@
 
 #include "components/CellText.h"
 #include "components/ui/DataGrid.h"
-#include "data/FormatFloat.h"
 
 DataGridSource::DataGridSource(const DataGrid &grid) : m_grid(grid)
 {
@@ -52,19 +51,17 @@ int DataGridSource::rowCount() const
 
 QString DataGridSource::text(int row, int column) const
 {
-    // What the model shows, made here from the stored value where that is the same: a stored
-    // text, a date, a number with its format.
+    // A stored text or date is shown as the model would show it, made here from the stored value
+    // (repeated texts decoded once); numbers go the model's way.
+    const DataSetModel *model = m_grid.model();
+    const int type = model->fieldType(m_columns.at(column));
     GridValue value;
-    if (readStored(row, column, &value)) {
+    if ((type == QMetaType::QString || type == QMetaType::QDate) && readStored(row, column, &value)) {
         if (value.shown)
             return value.text;
-        const QString &format = m_grid.columnAt(m_columns.at(column)).displayFormat;
         if (value.kind == GridValue::Kind::Date)
             return CellText::dateText(value.date);
-        if (value.kind == GridValue::Kind::Number && !format.isEmpty())
-            return FormatFloat(format, value.number);
     }
-    const DataSetModel *model = m_grid.model();
     return model->data(model->index(row, m_columns.at(column)), Qt::DisplayRole).toString();
 }
 
