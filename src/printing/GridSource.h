@@ -19,7 +19,7 @@ struct GridValue {
     QDate date;         // Date
     QDateTime dateTime; // DateTime
     QString text;       // Text
-    bool shown = false; // Text: the cell shows this text as it is
+    bool shown = false; // Null, Text: `text` is also the cell's shown text
 };
 
 // What printing and export read of a grid: its shown columns in order, the titles with their
