@@ -447,6 +447,28 @@ CellNumber Column::number(qsizetype row) const
     return n;
 }
 
+bool Column::stored(qsizetype row) const
+{
+    return !nullBit(row) && (m_overrides.isEmpty() || !m_overrides.contains(row))
+           && (m_raw.isEmpty() || !m_raw.contains(row));
+}
+
+bool Column::textBytes(qsizetype row, QByteArrayView *bytes) const
+{
+    if (m_kind != Kind::Text || !stored(row))
+        return false;
+    *bytes = m_arena->get(m_texts[size_t(row)]);
+    return true;
+}
+
+bool Column::julianDay(qsizetype row, qint64 *day) const
+{
+    if (m_kind != Kind::Date || !stored(row))
+        return false;
+    *day = m_ints[size_t(row)];
+    return true;
+}
+
 void Column::setValue(qsizetype row, const QVariant &value)
 {
     if (m_kind == Kind::Variant)

@@ -57,6 +57,11 @@ public:
     QVariant value(qsizetype row) const;
     void setValue(qsizetype row, const QVariant &value);
     CellNumber number(qsizetype row) const;
+    // A stored text's UTF-8 bytes (valid while the column lives: a repeated text has the same
+    // address) or a stored date, without a QVariant; false for NULL, a value written after the
+    // fetch, one kept as the server's text, or another kind.
+    bool textBytes(qsizetype row, QByteArrayView *bytes) const;
+    bool julianDay(qsizetype row, qint64 *day) const;
 
     // A column with the given rows of `source` (sharing its texts).
     static Column gather(const Column &source, const QVector<int> &rows);
@@ -65,6 +70,7 @@ public:
     static QVariant fromServerText(int fieldType, QByteArrayView text);
 
 private:
+    bool stored(qsizetype row) const;
     bool nullBit(qsizetype row) const { return (m_nulls[size_t(row) >> 6] >> (row & 63)) & 1; }
     void pushNullBit(bool null);
     void keepRaw(const char *data, size_t size);

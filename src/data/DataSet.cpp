@@ -155,6 +155,18 @@ CellNumber DataSet::number(int row, int field) const
     return m_columns[size_t(field)].number(raw);
 }
 
+bool DataSet::textBytes(int row, int field, QByteArrayView *bytes) const
+{
+    const int raw = rawRow(row);
+    return raw >= 0 && field >= 0 && field < int(m_columns.size()) && m_columns[size_t(field)].textBytes(raw, bytes);
+}
+
+bool DataSet::julianDay(int row, int field, qint64 *day) const
+{
+    const int raw = rawRow(row);
+    return raw >= 0 && field >= 0 && field < int(m_columns.size()) && m_columns[size_t(field)].julianDay(raw, day);
+}
+
 QVariant DataSet::rawValue(int rawRow, const QString &field) const
 {
     return rawValue(rawRow, fieldIndex(field));

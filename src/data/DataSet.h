@@ -66,6 +66,8 @@ public:
     // Typed reads of visible rows, without a QVariant (footers, sums).
     bool isNull(int row, int field) const;
     CellNumber number(int row, int field) const;
+    bool textBytes(int row, int field, QByteArrayView *bytes) const; // see Column::textBytes
+    bool julianDay(int row, int field, qint64 *day) const;
 
     // Raw rows (used by calculated-field handlers and filters).
     int rawRowCount() const { return int(m_rowCount); }

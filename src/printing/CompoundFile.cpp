@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 
 namespace CompoundFile {
 
@@ -45,13 +46,15 @@ QByteArray unusedEntry()
 }
 } // namespace
 
-bool write(QIODevice &out, const QString &streamName, QByteArray stream)
+bool write(QIODevice &out, const QString &streamName, const QList<QByteArray> &streamParts)
 {
-    if (stream.size() < 4096)
-        stream.append(QByteArray(4096 - stream.size(), '\0'));
-    const quint32 size = quint32(stream.size());
-    const qint64 dataSectors = (stream.size() + Sector - 1) / Sector;
-    stream.append(QByteArray(int(dataSectors * Sector - stream.size()), '\0'));
+    qint64 written = 0;
+    for (const QByteArray &part : streamParts)
+        written += part.size();
+    const qint64 streamSize = std::max<qint64>(written, 4096);
+    const quint32 size = quint32(streamSize);
+    const qint64 dataSectors = (streamSize + Sector - 1) / Sector;
+    const QByteArray padding(int(dataSectors * Sector - written), '\0');
 
     // Sectors: the stream, the directory, the FAT, the DIFAT; the FAT covers itself and the DIFAT.
     qint64 fat = 0, difat = 0;
@@ -105,7 +108,11 @@ bool write(QIODevice &out, const QString &streamName, QByteArray stream)
     for (qint64 d = 0; d < difat; ++d)
         put32(difatBytes, int(d * Sector + PerDifat * 4), d + 1 < difat ? firstDifat + quint32(d + 1) : EndOfChain);
 
-    for (const QByteArray *part : {&header, &stream, &directory, &fatBytes, &difatBytes})
+    QList<const QByteArray *> parts{&header};
+    for (const QByteArray &part : streamParts)
+        parts.append(&part);
+    parts << &padding << &directory << &fatBytes << &difatBytes;
+    for (const QByteArray *part : parts)
         if (out.write(*part) != part->size())
             return false;
     return true;

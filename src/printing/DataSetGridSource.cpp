@@ -15,6 +15,7 @@ DataSetGridSource::DataSetGridSource(const QString &name, const DataSet &dataSet
         m_columns.append(c);
         m_fields.append(dataSet.fieldIndex(c.field));
     }
+    m_texts.resize(m_columns.size());
 }
 
 QString DataSetGridSource::title(int column) const
@@ -73,6 +74,21 @@ QVariant DataSetGridSource::value(int row, int column) const
     if (!m_columns.at(column).pickTexts.isEmpty())
         return text(row, column);
     return GridSourceValue::normalized(m_dataSet.value(row, f), isNumeric(column));
+}
+
+GridValue DataSetGridSource::typedValue(int row, int column) const
+{
+    const int f = m_fields.at(column);
+    const GridColumnDef &c = m_columns.at(column);
+    GridValue value;
+    if (f >= 0 && c.pickTexts.isEmpty()
+        && GridSourceValue::read(m_dataSet, row, f, isNumeric(column), m_texts[column], &value)) {
+        // NULL is shown as nothing, text without a format as it is stored.
+        value.shown = value.kind == GridValue::Kind::Null
+                      || (value.kind == GridValue::Kind::Text && c.displayFormat.isEmpty());
+        return value;
+    }
+    return GridSource::typedValue(row, column);
 }
 
 bool DataSetGridSource::hasFooter() const

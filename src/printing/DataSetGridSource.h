@@ -24,6 +24,7 @@ public:
     int rowCount() const override;
     QString text(int row, int column) const override;
     QVariant value(int row, int column) const override;
+    GridValue typedValue(int row, int column) const override;
     bool hasFooter() const override;
     QString footerText(int column) const override;
     QVariant footerValue(int column) const override;
@@ -33,4 +34,5 @@ private:
     const DataSet &m_dataSet;
     QVector<GridColumnDef> m_columns; // the visible ones
     QVector<int> m_fields;            // per column: field index in the data set, -1 if none
+    mutable QVector<GridSourceValue::TextCache> m_texts; // per column
 };

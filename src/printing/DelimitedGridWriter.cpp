@@ -8,41 +8,46 @@ bool writeDelimited(const Sheets &sheets, QIODevice &out, ExportTable::Progress 
                     const DelimitedCells &cells)
 {
     QString buf = QString(QChar(0xFEFF));
-    auto line = [&](const QStringList &texts) {
-        buf += texts.join(cells.separator) + QLatin1String("\r\n");
+    auto endLine = [&] {
+        buf += QLatin1String("\r\n");
         if (buf.size() > 32768) {
             out.write(buf.toUtf8());
-            buf.clear();
+            buf.resize(0); // keeps its room
         }
     };
     bool first = true;
     for (const GridSource *source : sheets) {
         if (!first)
-            line({});
+            endLine();
         first = false;
         const int columns = source->columnCount();
         const ExportTable::Header header(*source);
-        QStringList texts;
         for (int r = 0; r < header.rowCount(); ++r) {
-            texts.clear();
-            for (int c = 0; c < columns; ++c)
-                texts.append(cells.title(header.text(r, c)));
-            line(texts);
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    buf += cells.separator;
+                cells.title(buf, header.text(r, c));
+            }
+            endLine();
         }
         const int rows = source->rowCount();
         for (int row = 0; row < rows; ++row) {
-            texts.clear();
-            for (int c = 0; c < columns; ++c)
-                texts.append(cells.cell(*source, row, c));
-            line(texts);
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    buf += cells.separator;
+                cells.cell(buf, *source, row, c);
+            }
+            endLine();
             if (!progress.row())
                 return false;
         }
         if (source->hasFooter()) {
-            texts.clear();
-            for (int c = 0; c < columns; ++c)
-                texts.append(cells.footer(*source, c));
-            line(texts);
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    buf += cells.separator;
+                cells.footer(buf, *source, c);
+            }
+            endLine();
         }
     }
     out.write(buf.toUtf8());

@@ -3,6 +3,7 @@
 #include "components/CellText.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QtAlgorithms>
 #include <algorithm>
 #include <charconv>
@@ -56,39 +57,41 @@ QString Header::text(int row, int column) const
 namespace {
 constexpr qint64 ExactLimit = qint64(1) << 53; // doubles hold every integer up to it
 
-Cell fromValue(const QVariant &value, const QString &text, bool numeric)
+Cell fromValue(const GridValue &value, const QString &text, bool numeric)
 {
     Cell cell;
     cell.text = visibleText(text);
-    if (!value.isValid() || value.isNull()) {
+    switch (value.kind) {
+    case GridValue::Kind::Null:
         cell.kind = text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
-        return cell;
-    }
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        if (value.toLongLong() > ExactLimit || value.toLongLong() < -ExactLimit) { // its digits, not a rounded double
+        break;
+    case GridValue::Kind::Integer:
+        if (value.integer > ExactLimit || value.integer < -ExactLimit) { // its digits, not a rounded double
             cell.kind = Cell::Kind::Text;
-            cell.text = QString::number(value.toLongLong());
+            cell.text = QString::number(value.integer);
             break;
         }
-        Q_FALLTHROUGH();
-    case QMetaType::Double:
-        cell.number = value.toDouble();
+        cell.number = double(value.integer);
+        cell.kind = Cell::Kind::Number;
+        cell.whole = true;
+        break;
+    case GridValue::Kind::Number:
+        cell.number = value.number;
         cell.kind = std::isfinite(cell.number) ? Cell::Kind::Number : Cell::Kind::Text;
         cell.whole = std::trunc(cell.number) == cell.number && std::abs(cell.number) <= double(ExactLimit);
         break;
-    case QMetaType::QDate:
-        cell.dateTime = value.toDate().startOfDay();
-        cell.kind = value.toDate().isValid() ? Cell::Kind::Date : Cell::Kind::Text;
+    case GridValue::Kind::Date:
+        cell.date = value.date;
+        cell.kind = value.date.isValid() ? Cell::Kind::Date : Cell::Kind::Text;
         break;
-    case QMetaType::QDateTime:
-        cell.dateTime = value.toDateTime();
+    case GridValue::Kind::DateTime:
+        cell.dateTime = value.dateTime;
         cell.kind = cell.dateTime.isValid() ? Cell::Kind::DateTime : Cell::Kind::Text;
         break;
-    default:
+    case GridValue::Kind::Text:
         cell.kind = Cell::Kind::Text;
         if (numeric || cell.text.isEmpty()) // a number kept as text has its exact digits
-            cell.text = visibleText(value.toString());
+            cell.text = visibleText(value.text);
         break;
     }
     return cell;
@@ -97,25 +100,18 @@ Cell fromValue(const QVariant &value, const QString &text, bool numeric)
 
 Cell cell(const GridSource &source, int row, int column, bool shownText)
 {
-    const QVariant value = source.value(row, column);
-    bool typed = false;
-    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        typed = true;
-        break;
-    default:
-        break;
-    }
+    const GridValue value = source.typedValue(row, column);
+    if (value.shown)
+        return fromValue(value, value.text, false);
     // Formatting every number costs; spreadsheets take the value itself.
-    return fromValue(value, shownText || !typed ? source.text(row, column) : QString(), source.isNumeric(column));
+    const bool typed = value.kind != GridValue::Kind::Null && value.kind != GridValue::Kind::Text;
+    return fromValue(value, shownText || !typed ? source.text(row, column) : QString(),
+                     value.kind == GridValue::Kind::Text && source.isNumeric(column));
 }
 
 Cell footerCell(const GridSource &source, int column)
 {
-    return fromValue(source.footerValue(column), source.footerText(column), false);
+    return fromValue(GridSourceValue::fromVariant(source.footerValue(column)), source.footerText(column), false);
 }
 
 QString visibleText(const QString &text)
@@ -124,7 +120,13 @@ QString visibleText(const QString &text)
         const char16_t u = ch.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
     };
-    if (std::none_of(text.begin(), text.end(), unfit))
+    // A first look for anything below a blank or at the end of the plane, in a loop the compiler
+    // vectorizes: most texts hold neither.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t suspect = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        suspect |= char16_t(p[i] < 0x20 ? 1 : 0) | char16_t(p[i] >= 0xFFFE ? 1 : 0);
+    if (!suspect || std::none_of(text.begin(), text.end(), unfit))
         return text;
     QString s = text;
     for (QChar &ch : s)
@@ -180,38 +182,42 @@ QString numberFormat(const Cell &cell, const QString &displayFormat)
 }
 
 // QString::number(value, 'f', decimals) and, for whole numbers, (value, 'g', 15) without Qt's
-// slow exact path; empty where the two might differ (an exact half, trailing zeros, large or odd
-// values).
-static QString quickNumber(double value, int decimals)
+// slow exact path, into text; its length, or 0 where the two might differ (an exact half, large
+// or odd values). Qt 6's 'g' with 15 digits writes every whole number below 10^15 in full.
+static int quickNumber(double value, int decimals, char (&text)[64])
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
-        return QString();
-    char text[64];
+        return 0;
     std::to_chars_result made;
     if (decimals < 0) {
-        // A whole number with trailing zeros is left to Qt: 'g' may choose its exponent form.
-        const qint64 whole = qint64(value);
-        if (value != std::trunc(value) || (whole != 0 && whole % 10 == 0))
-            return QString();
-        made = std::to_chars(text, text + sizeof text, whole);
+        if (value != std::trunc(value))
+            return 0;
+        made = std::to_chars(text, text + sizeof text, qint64(value));
     } else {
         int e2 = 0;
         const quint64 m = quint64(std::ldexp(std::frexp(value < 0 ? -value : value, &e2), 53));
         if (m != 0 && int(qCountTrailingZeroBits(m)) + (e2 - 53) + 1 + decimals == 0)
-            return QString(); // value * 10^decimals ends in exactly .5
+            return 0; // value * 10^decimals ends in exactly .5
         made = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     }
-    if (made.ec != std::errc())
-        return QString();
-    return QString::fromLatin1(text, made.ptr - text);
+    return made.ec == std::errc() ? int(made.ptr - text) : 0;
 }
 
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator)
 {
     const int d = decimals(displayFormat);
-    QString s = quickNumber(value, d);
-    if (s.isEmpty())
-        s = d >= 0 ? QString::number(value, 'f', d) : QString::number(value, 'g', 15);
+    char text[64];
+    if (const int n = quickNumber(value, d, text)) {
+        // -0.00 after rounding loses its sign; the point becomes the separator.
+        const bool zero = std::all_of(text, text + n, [](char c) { return c == '-' || c == '0' || c == '.'; });
+        const int from = text[0] == '-' && zero ? 1 : 0;
+        QString s(n - from, Qt::Uninitialized);
+        QChar *out = s.data();
+        for (int i = from; i < n; ++i)
+            *out++ = text[i] == '.' ? decimalSeparator : QLatin1Char(text[i]);
+        return s;
+    }
+    QString s = d >= 0 ? QString::number(value, 'f', d) : QString::number(value, 'g', 15);
     if (s.contains(QLatin1Char('e')))
         s = QString::number(value, 'f', 2);
     if (s.startsWith(QLatin1Char('-'))
@@ -222,20 +228,72 @@ QString plainNumber(double value, const QString &displayFormat, QChar decimalSep
     return s;
 }
 
+QString shortestNumber(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString::number(value, 'g', QLocale::FloatingPointShortest); // "0" also for -0
+    char sci[64];
+    const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *e = std::find(static_cast<const char *>(sci), end, 'e');
+    const bool negative = sci[0] == '-';
+    char digits[32];
+    int count = 0;
+    for (const char *p = sci + (negative ? 1 : 0); p != e; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    const int point = exponent + 1; // digits before the point
+    const int magnitude = std::abs(exponent);
+    const int expLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2); // "d.ddde+XX"
+    const int fixedLength = point <= 0 ? 2 - point + count : point < count ? count + 1 : point;
+    char text[400];
+    char *o = text;
+    if (negative)
+        *o++ = '-';
+    if (expLength < fixedLength) {
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            o = std::copy(digits + 1, digits + count, o);
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        if (magnitude < 10)
+            *o++ = '0';
+        o = std::to_chars(o, text + sizeof text, magnitude).ptr;
+    } else if (point <= 0) {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -point, '0');
+        o = std::copy(digits, digits + count, o);
+    } else if (point < count) {
+        o = std::copy(digits, digits + point, o);
+        *o++ = '.';
+        o = std::copy(digits + point, digits + count, o);
+    } else {
+        o = std::copy(digits, digits + count, o);
+        o = std::fill_n(o, point - count, '0');
+    }
+    return QString::fromLatin1(text, o - text);
+}
+
 QString dateText(const Cell &cell)
 {
     if (cell.kind == Cell::Kind::Date)
-        return CellText::dateText(cell.dateTime.date());
+        return CellText::dateText(cell.date);
     return CellText::dateTimeText(cell.dateTime);
 }
 
-bool serialDate(const QDateTime &dateTime, double *serial)
+bool serialDate(const Cell &cell, double *serial)
 {
-    const QDate d = dateTime.date();
-    if (!d.isValid() || d < QDate(1900, 3, 1) || d > QDate(9999, 12, 31))
+    const bool date = cell.kind == Cell::Kind::Date;
+    const QDate d = date ? cell.date : cell.dateTime.date();
+    static const QDate first(1900, 3, 1), last(9999, 12, 31), epoch(1899, 12, 30);
+    if (!d.isValid() || d < first || d > last)
         return false;
-    const QTime t = dateTime.time();
-    *serial = double(QDate(1899, 12, 30).daysTo(d)) + (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0);
+    const QTime t = date ? QTime(0, 0) : cell.dateTime.time();
+    *serial = double(epoch.daysTo(d)) + (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0);
     return true;
 }
 

@@ -44,7 +44,8 @@ struct Cell {
     Kind kind = Kind::Empty;
     double number = 0;
     bool whole = false; // an integer value (its column has whole numbers)
-    QDateTime dateTime; // Date: the date at 00:00
+    QDate date;         // Date
+    QDateTime dateTime; // DateTime
     QString text;       // as shown
 };
 // shownText false: the shown text is fetched only for texts (numbers and dates go as values).
@@ -71,11 +72,14 @@ QString numberFormat(const Cell &cell, const QString &displayFormat);
 // A number as plain text that spreadsheets read back: the format's decimals, no grouping,
 // decimalSeparator between the parts ("-1234567.80" or "-1234567,80").
 QString plainNumber(double value, const QString &displayFormat, QChar decimalSeparator);
+// QString::number(value, 'g', QLocale::FloatingPointShortest): the shortest digits that read
+// back as the value, in fixed or exponent form, whichever is shorter (fixed on a tie).
+QString shortestNumber(double value);
 // Dates as the program shows them: "dd.MM.yyyy", with " hh:mm:ss" for date-times.
 QString dateText(const Cell &cell);
-// Days since 1899-12-30, the spreadsheets' date serial; false before 1900-03-01, where
-// their calendar differs.
-bool serialDate(const QDateTime &dateTime, double *serial);
+// Days since 1899-12-30 of a Date or DateTime cell, the spreadsheets' date serial; false
+// before 1900-03-01, where their calendar differs.
+bool serialDate(const Cell &cell, double *serial);
 
 // Calls the caller's progress now and then while rows are written; false once it asked to stop.
 class Progress

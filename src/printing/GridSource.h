@@ -1,10 +1,26 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <Qt>
 #include <functional>
 #include <limits>
+#include <vector>
+
+class DataSet;
+
+// A cell's value as GridSource::value gives it, held by kind instead of in a QVariant.
+struct GridValue {
+    enum class Kind : quint8 { Null, Number, Integer, Date, DateTime, Text };
+    Kind kind = Kind::Null;
+    double number = 0;  // Number
+    qint64 integer = 0; // Integer
+    QDate date;         // Date
+    QDateTime dateTime; // DateTime
+    QString text;       // Text
+    bool shown = false; // Null, Text: `text` is also the cell's shown text
+};
 
 // What printing and export read of a grid: its shown columns in order, the titles with their
 // "|" levels, the rows as shown and as values, and the footer row. The program's grids and the
@@ -28,6 +44,9 @@ public:
     // The value: double or qint64 for numbers (a number no double holds exactly as the text of
     // its digits), QDate / QDateTime for dates, QString for text, a null QVariant for NULL.
     virtual QVariant value(int row, int column) const = 0;
+    // value() by kind; exports read every cell so. Sources over a data set read its typed
+    // storage directly; others convert value().
+    virtual GridValue typedValue(int row, int column) const;
 
     virtual bool hasFooter() const = 0;
     virtual QString footerText(int column) const = 0;
@@ -43,4 +62,24 @@ namespace GridSourceValue {
 // Decimal text of more than 15 significant digits stays exact: qint64 when it is a whole number
 // that fits, else the text itself.
 QVariant normalized(const QVariant &raw, bool numeric);
+GridValue fromVariant(const QVariant &value); // of a value in that form
+
+// Decoded texts of one column by their address in the data set's storage: a text repeated over
+// many rows (a bank, a branch, an agent) is decoded once.
+class TextCache
+{
+public:
+    QString text(QByteArrayView utf8);
+
+private:
+    struct Entry {
+        const char *data = nullptr;
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// normalized() of a data set's field, read from its typed storage; false when the value needs
+// the general way (through the QVariant).
+bool read(const DataSet &dataSet, int row, int field, bool numeric, TextCache &texts, GridValue *out);
 } // namespace GridSourceValue

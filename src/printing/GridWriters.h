@@ -21,12 +21,13 @@ bool writeXls(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
 bool writeXlsx(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *error);
 
 // The walk the delimited formats (text, CSV) share: a byte order mark, then per grid one line
-// per title row, row and footer, the cells joined by the separator; an empty line between grids.
+// per title row, row and footer, the cells parted by the separator; an empty line between grids.
+// Each function appends its cell's text to the line.
 struct DelimitedCells {
     QChar separator;
-    std::function<QString(const QString &titleText)> title;
-    std::function<QString(const GridSource &source, int row, int column)> cell;
-    std::function<QString(const GridSource &source, int column)> footer;
+    std::function<void(QString &line, const QString &titleText)> title;
+    std::function<void(QString &line, const GridSource &source, int row, int column)> cell;
+    std::function<void(QString &line, const GridSource &source, int column)> footer;
 };
 bool writeDelimited(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress,
                     const DelimitedCells &cells);

@@ -12,46 +12,78 @@
 namespace GridWriters {
 
 namespace {
-const QLatin1String TextType(" class=\"t\" sdnum=\"1049;0;@\"");
+const QStringView TextType(u" class=\"t\" sdnum=\"1049;0;@\"");
 
-QString escaped(const QString &text)
+void appendEscaped(QString &buf, const QString &text)
 {
-    // Most cells hold nothing to escape; toHtmlEscaped() rebuilds every text.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"');
-    });
-    QString s = plain ? text : text.toHtmlEscaped();
-    if (s.contains(QLatin1Char('\n')))
-        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return s;
+    // Most cells hold nothing to escape: one look at every character, in a loop the compiler
+    // vectorizes, and the text goes as it is.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t special = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = p[i];
+        special |= char16_t(u == u'<' ? 1 : 0) | char16_t(u == u'>' ? 1 : 0) | char16_t(u == u'&' ? 1 : 0)
+                   | char16_t(u == u'"' ? 1 : 0) | char16_t(u == u'\n' ? 1 : 0);
+    }
+    if (!special) {
+        buf += text;
+        return;
+    }
+    // As toHtmlEscaped(), a line break as <br>; the plain runs between them appended whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView entity;
+        switch (p[i]) {
+        case u'<': entity = u"&lt;"; break;
+        case u'>': entity = u"&gt;"; break;
+        case u'&': entity = u"&amp;"; break;
+        case u'"': entity = u"&quot;"; break;
+        case u'\n': entity = u"<br>"; break;
+        default: continue;
+        }
+        buf += QStringView(text).mid(from, i - from);
+        buf += entity;
+        from = i + 1;
+    }
+    buf += QStringView(text).mid(from);
 }
 
-QString sdAttributes(double value, const QString &format, const char *language = "1033")
+// Appended as UTF-16 (a Latin-1 text would be widened on every cell), in as few pieces as can be.
+// After `sdval="`: the value and its format in LibreOffice's own form ("language;0;format",
+// "1033;" for General), up to the end of the tag.
+void appendSd(QString &buf, double value, const QString &format, QStringView language)
 {
-    // LibreOffice's own form: the value, and "language;0;format" ("1033;" for General).
-    const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const QString lang = QLatin1String(language);
-    const QString sdnum = format == QLatin1String("General") ? lang + QLatin1Char(';') : lang + QStringLiteral(";0;") + format;
-    return QLatin1String(" sdval=\"") % number % QLatin1String("\" sdnum=\"") % sdnum % QLatin1Char('"');
+    buf += ExportTable::shortestNumber(value);
+    buf += QStringView(u"\" sdnum=\"");
+    buf += language;
+    if (format == QLatin1String("General")) {
+        buf += QStringView(u";\">");
+    } else {
+        buf += QStringView(u";0;");
+        buf += format;
+        buf += QStringView(u"\">");
+    }
 }
 
-QString dataCell(const ExportTable::Cell &cell, const QString &format, const char *tag)
+void appendCell(QString &buf, const ExportTable::Cell &cell, const QString &format)
 {
-    QString attrs;
     double serial = 0;
     if (cell.kind == ExportTable::Cell::Kind::Number) {
-        attrs = QStringLiteral(" align=\"right\"") + sdAttributes(cell.number, ExportTable::numberFormat(cell, format));
+        buf += QStringView(u"<td align=\"right\" sdval=\"");
+        appendSd(buf, cell.number, ExportTable::numberFormat(cell, format), u"1033");
     } else if ((cell.kind == ExportTable::Cell::Kind::Date || cell.kind == ExportTable::Cell::Kind::DateTime)
-               && ExportTable::serialDate(cell.dateTime, &serial)) {
-        attrs = sdAttributes(serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
-                                                                                : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
-                             "1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
+               && ExportTable::serialDate(cell, &serial)) {
+        buf += QStringView(u"<td sdval=\"");
+        appendSd(buf, serial, cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("DD.MM.YYYY")
+                                                                          : QStringLiteral("DD.MM.YYYY HH:MM:SS"),
+                 u"1049"); // a Russian date: LibreOffice reads "DD.MM.YYYY" only there
     } else if (cell.kind != ExportTable::Cell::Kind::Empty) {
-        attrs = TextType;
+        buf += QStringView(u"<td class=\"t\" sdnum=\"1049;0;@\">");
+    } else {
+        buf += QStringView(u"<td>");
     }
-    const QLatin1String name(tag);
-    return QLatin1Char('<') % name % attrs % QLatin1Char('>') % escaped(cell.text) % QLatin1String("</") % name
-           % QLatin1Char('>');
+    appendEscaped(buf, cell.text);
+    buf += QStringView(u"</td>");
 }
 } // namespace
 
@@ -61,7 +93,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
     auto flush = [&](bool force) {
         if (force || buf.size() > 32768) {
             out.write(buf.toUtf8());
-            buf.clear();
+            buf.resize(0); // keeps its room
         }
     };
     const QString title = sheets.isEmpty() ? QString() : sheets.first()->name();
@@ -81,12 +113,15 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
             buf += QStringLiteral("<tr>");
             for (; next < header.cells().size() && header.cells()[next].row == r; ++next) {
                 const ExportTable::HeaderCell &h = header.cells()[next];
-                buf += QStringLiteral("<th") + TextType;
+                buf += QStringView(u"<th");
+                buf += TextType;
                 if (h.colSpan > 1)
                     buf += QStringLiteral(" colspan=\"%1\"").arg(h.colSpan);
                 if (h.rowSpan > 1)
                     buf += QStringLiteral(" rowspan=\"%1\"").arg(h.rowSpan);
-                buf += QLatin1Char('>') + escaped(h.text) + QStringLiteral("</th>");
+                buf += QLatin1Char('>');
+                appendEscaped(buf, h.text);
+                buf += QStringLiteral("</th>");
             }
             buf += QStringLiteral("</tr>\n");
         }
@@ -95,7 +130,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         for (int row = 0; row < rows; ++row) {
             buf += QStringLiteral("<tr>");
             for (int c = 0; c < columns; ++c)
-                buf += dataCell(ExportTable::cell(*source, row, c), source->displayFormat(c), "td");
+                appendCell(buf, ExportTable::cell(*source, row, c), source->displayFormat(c));
             buf += QStringLiteral("</tr>\n");
             flush(false);
             if (!progress.row())
@@ -104,7 +139,7 @@ bool writeHtml(const Sheets &sheets, QIODevice &out, ExportTable::Progress &prog
         if (source->hasFooter()) { // a last row of the body: readers drop a <tfoot>
             buf += QStringLiteral("<tr class=\"footer\">");
             for (int c = 0; c < columns; ++c)
-                buf += dataCell(ExportTable::footerCell(*source, c), source->displayFormat(c), "td");
+                appendCell(buf, ExportTable::footerCell(*source, c), source->displayFormat(c));
             buf += QStringLiteral("</tr>\n");
         }
         buf += QStringLiteral("</tbody>\n");

@@ -12,6 +12,14 @@ namespace {
 QString clean(const QString &cellText)
 {
     QString text = ExportTable::visibleText(cellText);
+    // A first look for anything up to '\r', in a loop the compiler vectorizes: most texts hold no
+    // tab or line break and go as they are, not copied.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t low = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        low |= char16_t(p[i] <= u'\r' ? 1 : 0);
+    if (!low)
+        return text;
     if (text.contains(QLatin1Char('\r'))) // a search for the pair costs more per cell
         text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &ch : text)
@@ -24,9 +32,9 @@ QString clean(const QString &cellText)
 bool writeText(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progress, QString *)
 {
     return writeDelimited(sheets, out, progress,
-                          {QLatin1Char('\t'), clean,
-                           [](const GridSource &source, int row, int c) { return clean(source.text(row, c)); },
-                           [](const GridSource &source, int c) { return clean(source.footerText(c)); }});
+                          {QLatin1Char('\t'), [](QString &line, const QString &title) { line += clean(title); },
+                           [](QString &line, const GridSource &source, int row, int c) { line += clean(source.text(row, c)); },
+                           [](QString &line, const GridSource &source, int c) { line += clean(source.footerText(c)); }});
 }
 
 } // namespace GridWriters

@@ -189,10 +189,10 @@ public:
                 flush(0x003C);
             if (i % perBucket == 0)
                 marks.append({quint32(recordStart + 4 + body.size()), quint16(4 + body.size())});
-            Bytes h;
-            h.u16(quint16(s.size()));
-            h.u8(1);
-            body.append(h.data);
+            const qsizetype at = body.size();
+            body.resize(at + 3);
+            qToLittleEndian(quint16(s.size()), body.data() + at);
+            body[at + 2] = char(1);
             int done = 0;
             while (done < s.size()) {
                 int room = (MaxRecord - body.size()) / 2;
@@ -202,9 +202,9 @@ public:
                     room = (MaxRecord - body.size()) / 2;
                 }
                 const int take = std::min(room, int(s.size()) - done);
-                Bytes chars;
-                chars.utf16(s.mid(done, take));
-                body.append(chars.data);
+                const qsizetype end = body.size();
+                body.resize(end + 2 * take);
+                qToLittleEndian<quint16>(s.utf16() + done, take, body.data() + end);
                 done += take;
             }
         }
@@ -258,6 +258,7 @@ public:
         const int columns = source.columnCount();
         const ExportTable::Header header(source);
         const int lastRow = header.rowCount() + part.rows + (part.footer ? 1 : 0);
+        out.data.reserve(out.data.size() + qsizetype(part.rows) * columns * 16); // no copies while it grows
         out.data += bof(0x0010).data;
         for (int c = 0; c < columns; ++c) {
             Bytes b;
@@ -339,23 +340,26 @@ private:
             out.record(0x0201, b.data);
             return;
         }
-        // Records of cells go straight to the sheet: no buffer per cell.
-        out.u16(0x00FD);
-        out.u16(10);
-        out.u16(quint16(row));
-        out.u16(quint16(column));
-        out.u16(xf);
-        out.u32(m_strings.index(text.left(MaxText)));
+        // Records of cells go straight to the sheet, each grown once: no buffer per cell.
+        char *p = out.grow(14);
+        put16(p, 0x00FD, 10, quint16(row), quint16(column), xf);
+        qToLittleEndian(m_strings.index(text.left(MaxText)), p + 10);
     }
 
     void number(Bytes &out, int row, int column, double value, quint16 xf)
     {
-        out.u16(0x0203);
-        out.u16(14);
-        out.u16(quint16(row));
-        out.u16(quint16(column));
-        out.u16(xf);
-        out.f64(value);
+        char *p = out.grow(18);
+        put16(p, 0x0203, 14, quint16(row), quint16(column), xf);
+        qToLittleEndian(value, p + 10);
+    }
+
+    // A record's type, size and cell address with its XF.
+    static void put16(char *p, quint16 type, quint16 size, quint16 row, quint16 column, quint16 xf)
+    {
+        for (const quint16 v : {type, size, row, column, xf}) {
+            qToLittleEndian(v, p);
+            p += 2;
+        }
     }
 
     void cell(Bytes &out, int row, int column, const ExportTable::Cell &cell, const QString &format, bool bold)
@@ -369,7 +373,7 @@ private:
             return;
         case ExportTable::Cell::Kind::Date:
         case ExportTable::Cell::Kind::DateTime:
-            if (ExportTable::serialDate(cell.dateTime, &serial)) {
+            if (ExportTable::serialDate(cell, &serial)) {
                 const QString f = cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("dd.mm.yyyy")
                                                                               : QStringLiteral("dd.mm.yyyy hh:mm:ss");
                 number(out, row, column, serial, m_styles.xf(f, bold));
@@ -472,11 +476,10 @@ bool writeXls(const Sheets &sheets, QIODevice &out, ExportTable::Progress &progr
         qToLittleEndian(quint32(position), book.data.data() + sheetOffsets[i]);
         position += bodies[i].data.size();
     }
-    for (Bytes &b : bodies) {
-        book.data += b.data;
-        b.data.clear();
-    }
-    if (!CompoundFile::write(out, QStringLiteral("Workbook"), std::move(book.data))) {
+    QList<QByteArray> stream{book.data};
+    for (const Bytes &b : bodies)
+        stream.append(b.data);
+    if (!CompoundFile::write(out, QStringLiteral("Workbook"), stream)) {
         if (error)
             *error = out.errorString();
         return false;

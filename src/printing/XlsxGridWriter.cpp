@@ -64,7 +64,7 @@ void writeCell(lxw_worksheet *sheet, int row, int column, const ExportTable::Cel
     }
     case ExportTable::Cell::Kind::Date:
     case ExportTable::Cell::Kind::DateTime:
-        if (ExportTable::serialDate(cell.dateTime, &serial)) {
+        if (ExportTable::serialDate(cell, &serial)) {
             const QString f = cell.kind == ExportTable::Cell::Kind::Date ? QStringLiteral("dd.mm.yyyy")
                                                                           : QStringLiteral("dd.mm.yyyy hh:mm:ss");
             worksheet_write_number(sheet, row, column, serial, formats.get(f, bold));

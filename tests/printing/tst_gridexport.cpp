@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 
 namespace {
 using Row = QVariantList;
@@ -229,6 +231,8 @@ private slots:
     void cancelKeepsOlderFile_data();
     void cancelKeepsOlderFile();
     void writeFailureIsReported();
+    void typedReadGivesTheValue();
+    void numberTextsAsQtWritesThem();
 
 private:
     QString write(const QString &name, const GridSource &source);
@@ -786,4 +790,69 @@ void TestGridExport::writeFailureIsReported()
 }
 
 QTEST_MAIN(TestGridExport)
+// Exports read cells from a data set's storage by kind; every cell must come out as value()
+// gives it, and a text marked as shown must be the shown text.
+void TestGridExport::typedReadGivesTheValue()
+{
+    DataSet edges(&m_connection, QStringLiteral("DataSetEdges"));
+    edges.setCommandText(QStringLiteral(
+        "SELECT CAST(0.1 AS DOUBLE) AS D, CAST(12345678901234567.89 AS DECIMAL(20,2)) AS M, "
+        "CAST(29243348510000000001 AS DECIMAL(20,0)) AS A, DATE '2006-06-05' AS DT, 'ООО \"Ромашка\"' AS T, 5 AS I "
+        "UNION ALL SELECT 0.30000000000000004e0, 1.50, 9007199254740993, NULL, 'ООО \"Ромашка\"', -7 "
+        "UNION ALL SELECT 1e20, -0.01, 100, DATE '1899-12-31', NULL, NULL "
+        "UNION ALL SELECT NULL, NULL, NULL, NULL, '', 0 "
+        "UNION ALL SELECT -1234.5, 999999999999999.99, 12345678901234, DATE '2026-12-13', 'x\ty', 2"));
+    edges.open();
+    QCOMPARE(edges.rowCount(), 5);
+    const QVector<GridColumnDef> columns{column("D", "D", 50), column("M", "M", 50, "### ##0.00"), column("A", "A", 50),
+                                         column("DT", "DT", 50), column("T", "T", 50), column("I", "I", 50)};
+    const DataSetGridSource source(QStringLiteral("DBGridEhEdges"), edges, columns);
+    for (const GridSource *s : {static_cast<const GridSource *>(&source), static_cast<const GridSource *>(m_source.get()),
+                                static_cast<const GridSource *>(m_unsafe.get())}) {
+        for (int r = 0; r < s->rowCount(); ++r) {
+            for (int c = 0; c < s->columnCount(); ++c) {
+                const GridValue typed = s->typedValue(r, c);
+                const GridValue general = GridSourceValue::fromVariant(s->value(r, c));
+                const QString where = QStringLiteral("%1 row %2 column %3").arg(s->name()).arg(r).arg(c);
+                QVERIFY2(typed.kind == general.kind, qPrintable(where));
+                QVERIFY2(typed.integer == general.integer && typed.date == general.date && typed.text == general.text,
+                         qPrintable(where));
+                QVERIFY2(std::signbit(typed.number) == std::signbit(general.number)
+                             && (typed.number == general.number || (std::isnan(typed.number) && std::isnan(general.number))),
+                         qPrintable(where));
+                if (typed.shown)
+                    QVERIFY2(typed.text == s->text(r, c), qPrintable(where));
+            }
+        }
+    }
+}
+
+// Numbers' texts made without Qt's slow paths are Qt's texts: shortest (sdval) and the plain
+// number of a whole value or a format's decimals (CSV).
+void TestGridExport::numberTextsAsQtWritesThem()
+{
+    QVector<double> values{0.0, -0.0, 1e-5, 0.0001, 0.001, 10000, 100000, 1e15, 1e16, 1e21, 123456789012345678.0,
+                           1.5e-7, 0.1, 0.30000000000000004, 26000764288280, -1000000, 38714.5, 999999999999999.0};
+    quint64 seed = 1;
+    auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int i = 0; i < 20000; ++i) {
+        values << double(qint64(next() % 100000000000ull) - 50000000000ll) / 100.0;
+        qint64 power = 1;
+        for (int k = int(next() % 12); k > 0; --k)
+            power *= 10;
+        values << double(qint64(next() % 1000) * power) * ((next() & 1) ? -1 : 1) << double(next() % 1000) / double(power);
+        quint64 bits = next();
+        double any = 0;
+        memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values << any;
+    }
+    for (double v : values) {
+        QCOMPARE(ExportTable::shortestNumber(v), QString::number(v, 'g', QLocale::FloatingPointShortest));
+        if (std::trunc(v) == v && std::fabs(v) < 1e15)
+            QCOMPARE(ExportTable::plainNumber(v, QString(), QLatin1Char('.')),
+                     QString::number(v, 'g', 15).replace(QLatin1String("-0"), QLatin1String("0")));
+    }
+}
+
 #include "tst_gridexport.moc"

@@ -60,6 +60,7 @@ public:
     // Values.
     QVariant rawValue(int row, int column) const;
     int fieldType(int column) const; // QMetaType id of the column's field, UnknownType if none
+    int fieldIndex(int column) const { return m_fieldIndex.value(column, -1); } // in the data set
     bool isNumericColumn(int column) const;
     Qt::Alignment columnAlignment(int column) const; // horizontal, after the number rule
 

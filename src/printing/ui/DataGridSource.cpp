@@ -8,6 +8,7 @@ DataGridSource::DataGridSource(const DataGrid &grid) : m_grid(grid)
     for (int c = 0; c < grid.columnCount(); ++c)
         if (grid.columnAt(c).visible)
             m_columns.append(c);
+    m_texts.resize(m_columns.size());
 }
 
 QString DataGridSource::name() const
@@ -50,11 +51,17 @@ int DataGridSource::rowCount() const
 
 QString DataGridSource::text(int row, int column) const
 {
-    if (row == m_lastRow && column == m_lastColumn) {
-        m_lastRow = -1;
-        return std::exchange(m_lastText, QString());
-    }
+    // A stored text or date is shown as the model would show it, made here from the stored value
+    // (repeated texts decoded once); numbers go the model's way.
     const DataSetModel *model = m_grid.model();
+    const int type = model->fieldType(m_columns.at(column));
+    GridValue value;
+    if ((type == QMetaType::QString || type == QMetaType::QDate) && readStored(row, column, &value)) {
+        if (value.shown)
+            return value.text;
+        if (value.kind == GridValue::Kind::Date)
+            return CellText::dateText(value.date);
+    }
     return model->data(model->index(row, m_columns.at(column)), Qt::DisplayRole).toString();
 }
 
@@ -63,16 +70,29 @@ QVariant DataGridSource::value(int row, int column) const
     const int c = m_columns.at(column);
     if (!m_grid.columnAt(c).pickList.isEmpty())
         return text(row, column); // a pick list shows texts for stored codes
-    const QVariant raw = m_grid.model()->rawValue(row, c);
-    QVariant value = GridSourceValue::normalized(raw, isNumeric(column));
-    // Text without a format is shown as it is stored.
-    if (raw.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString
-        && m_grid.columnAt(c).displayFormat.isEmpty()) {
-        m_lastRow = row;
-        m_lastColumn = column;
-        m_lastText = value.toString();
-    }
-    return value;
+    return GridSourceValue::normalized(m_grid.model()->rawValue(row, c), isNumeric(column));
+}
+
+bool DataGridSource::readStored(int row, int column, GridValue *value) const
+{
+    const int c = m_columns.at(column);
+    const GridColumn &def = m_grid.columnAt(c);
+    const DataSetModel *model = m_grid.model();
+    const DataSet *data = model->dataSet();
+    const int field = model->fieldIndex(c);
+    if (!def.pickList.isEmpty() || field < 0 || !data
+        || !GridSourceValue::read(*data, row, field, model->isNumericColumn(c), m_texts[column], value))
+        return false;
+    // NULL is shown as nothing, text without a format as it is stored.
+    value->shown = value->kind == GridValue::Kind::Null
+                   || (value->kind == GridValue::Kind::Text && def.displayFormat.isEmpty());
+    return true;
+}
+
+GridValue DataGridSource::typedValue(int row, int column) const
+{
+    GridValue value;
+    return readStored(row, column, &value) ? value : GridSource::typedValue(row, column);
 }
 
 bool DataGridSource::hasFooter() const

@@ -24,16 +24,16 @@ public:
     int rowCount() const override;
     QString text(int row, int column) const override;
     QVariant value(int row, int column) const override;
+    GridValue typedValue(int row, int column) const override;
     bool hasFooter() const override;
     QString footerText(int column) const override;
     QVariant footerValue(int column) const override;
 
 private:
+    // The cell read from the data set's storage; false when it needs the model's way.
+    bool readStored(int row, int column, GridValue *value) const;
+
     const DataGrid &m_grid;
     QVector<int> m_columns; // model columns of the shown grid columns, in order
-    // A plain text value() just read, which text() of the same cell gives once: exports ask for
-    // both, and every read decodes the text anew.
-    mutable int m_lastRow = -1;
-    mutable int m_lastColumn = -1;
-    mutable QString m_lastText;
+    mutable QVector<GridSourceValue::TextCache> m_texts; // per shown column
 };
