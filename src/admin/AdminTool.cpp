@@ -140,8 +140,10 @@ int AdminTool::exec(const QStringList &arguments, const QString &workingDirector
     Connection connection;
     try {
         // The client library takes the socket only for the host "localhost".
-        const QString defaultHost = options.socket.isEmpty() ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
-        connection.SetConnectionParam(QStringLiteral("HostName"), options.socket.isEmpty() || options.host.isEmpty() ? (options.host.isEmpty() ? defaultHost : options.host) : QStringLiteral("localhost"));
+        QString host = options.host.isEmpty() ? QStringLiteral("127.0.0.1") : options.host;
+        if (!options.socket.isEmpty())
+            host = QStringLiteral("localhost");
+        connection.SetConnectionParam(QStringLiteral("HostName"), host);
         connection.SetConnectionParam(QStringLiteral("Port"), options.port.isEmpty() ? QStringLiteral("3306") : options.port);
         connection.SetConnectionParam(QStringLiteral("Socket"), options.socket);
         connection.SetConnectionParam(QStringLiteral("Database"), options.database);
