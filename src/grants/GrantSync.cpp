@@ -109,24 +109,23 @@ QStringList GrantSync::Report::lines() const
     return out;
 }
 
+// "SELECT (`col`) ON `db`.`table`", as GRANT and REVOKE name a privilege.
 QString GrantSync::target(const Privilege &privilege) const
 {
-    return SqlIdent(m_database) + QLatin1Char('.')
+    const QString column = privilege.column.isEmpty() ? QString()
+                                                      : QStringLiteral(" (") + SqlIdent(privilege.columnSpelled) + QLatin1Char(')');
+    return privilege.privilege + column + QStringLiteral(" ON ") + SqlIdent(m_database) + QLatin1Char('.')
            + (privilege.object.isEmpty() ? QStringLiteral("*") : SqlIdent(privilege.objectSpelled));
 }
 
 QString GrantSync::grantText(const Privilege &privilege, const Account &account) const
 {
-    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.columnSpelled) + QLatin1Char(')');
-    return QStringLiteral("GRANT ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
-           + QStringLiteral(" TO ") + account.sql();
+    return QStringLiteral("GRANT ") + target(privilege) + QStringLiteral(" TO ") + account.sql();
 }
 
 QString GrantSync::revokeText(const Privilege &privilege, const Account &account) const
 {
-    const QString column = privilege.column.isEmpty() ? QString() : QStringLiteral(" (") + SqlIdent(privilege.columnSpelled) + QLatin1Char(')');
-    return QStringLiteral("REVOKE ") + privilege.privilege + column + QStringLiteral(" ON ") + target(privilege)
-           + QStringLiteral(" FROM ") + account.sql();
+    return QStringLiteral("REVOKE ") + target(privilege) + QStringLiteral(" FROM ") + account.sql();
 }
 
 QStringList GrantSync::apply()

@@ -36,6 +36,27 @@ QString text(const QVariant &value)
     return value.toString();
 }
 
+// The privileges whose column of mysql.db or mysql.user holds 'Y' in `row`.
+QStringList flagged(const Connection::Result &result, const QVector<QVariant> &row)
+{
+    QStringList out;
+    for (const auto &[column, privilege] : privilegeColumns()) {
+        const int index = result.fields.indexOf(QString::fromLatin1(column));
+        if (index >= 0 && text(row.value(index)) == QLatin1String("Y"))
+            out.append(QString::fromLatin1(privilege));
+    }
+    return out;
+}
+
+// The first column of every row.
+QStringList firstColumn(const Connection::Result &result)
+{
+    QStringList out;
+    for (const auto &row : result.rows)
+        out.append(text(row.value(0)));
+    return out;
+}
+
 } // namespace
 
 QString Privilege::text() const
@@ -95,13 +116,9 @@ Privileges ServerGrants::privileges(const Account &account)
     const QString where = QStringLiteral(" WHERE User = BINARY %1 AND Host = BINARY %2 AND LOWER(Db) = LOWER(%3)")
                               .arg(SqlQuote(account.user), SqlQuote(account.host), SqlQuote(m_database));
     const auto db = m_connection.fetch(QStringLiteral("SELECT * FROM mysql.db") + where);
-    for (const auto &row : db.rows) {
-        for (const auto &[column, privilege] : privilegeColumns()) {
-            const int index = db.fields.indexOf(QString::fromLatin1(column));
-            if (index >= 0 && text(row.value(index)) == QLatin1String("Y"))
-                out.insert(normalized(QString::fromLatin1(privilege), QString(), QString()));
-        }
-    }
+    for (const auto &row : db.rows)
+        for (const QString &privilege : flagged(db, row))
+            out.insert(normalized(privilege, QString(), QString()));
     const auto tables = m_connection.fetch(QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv") + where);
     for (const auto &row : tables.rows)
         for (const QString &member : text(row.value(1)).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -119,13 +136,8 @@ QStringList ServerGrants::globalPrivileges(const Account &account)
     const auto rows = m_connection.fetch(QStringLiteral("SELECT * FROM mysql.user WHERE User = BINARY %1 AND Host = BINARY %2")
                                              .arg(SqlQuote(account.user), SqlQuote(account.host)));
     QStringList out;
-    for (const auto &row : rows.rows) {
-        for (const auto &[column, privilege] : privilegeColumns()) {
-            const int index = rows.fields.indexOf(QString::fromLatin1(column));
-            if (index >= 0 && text(row.value(index)) == QLatin1String("Y"))
-                out.append(QString::fromLatin1(privilege));
-        }
-    }
+    for (const auto &row : rows.rows)
+        out += flagged(rows, row);
     return out;
 }
 
@@ -139,22 +151,14 @@ Account ServerGrants::currentAccount()
 
 QStringList ServerGrants::objects()
 {
-    const auto rows = m_connection.fetch(
+    return firstColumn(m_connection.fetch(
         QStringLiteral("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES WHERE LOWER(TABLE_SCHEMA) = LOWER(%1)")
-            .arg(SqlQuote(m_database)));
-    QStringList out;
-    for (const auto &row : rows.rows)
-        out.append(text(row.value(0)));
-    return out;
+            .arg(SqlQuote(m_database))));
 }
 
 QStringList ServerGrants::triggers()
 {
-    const auto rows = m_connection.fetch(
+    return firstColumn(m_connection.fetch(
         QStringLiteral("SELECT LOWER(TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE LOWER(TRIGGER_SCHEMA) = LOWER(%1)")
-            .arg(SqlQuote(m_database)));
-    QStringList out;
-    for (const auto &row : rows.rows)
-        out.append(text(row.value(0)));
-    return out;
+            .arg(SqlQuote(m_database))));
 }

@@ -52,13 +52,7 @@ void TestEnforcedRights::initTestCase()
     TestDb::exec(m_db, {"INSERT INTO LevelList (UserName, AccessLevel, StartMoneyTab, MoneyMoveTab, PayDataTab, "
                         "PlusDataTab, ApproveRight, RussFam, RussName, RussOtch) VALUES ("
                         + SqlQuote(approver()) + ", 5, 1, 1, 1, 1, 1, 'Утвердитель', 'Иван', 'Ильич')"});
-    QStringList accounts;
-    for (const char *host : {"127.0.0.1", "localhost"}) {
-        const QString account = SqlQuote(approver()) + "@" + SqlQuote(QString::fromLatin1(host));
-        accounts << "DROP USER IF EXISTS " + account
-                 << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()));
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({approver()}, QString::fromLatin1(LoginFixture::password()));
     TestDb::applyGrants(m_db);
     LoginFixture::writeLocalIni(LocalConfig::pathIn(m_dir.path()));
 }

@@ -112,15 +112,7 @@ void TestBatchTool::initTestCase()
         LoginFixture::levelRow(longLogin(), 10, 1, "Долгов", "Петр", "Ильич"),
     };
     TestDb::exec(m_db, sql);
-    QStringList accounts;
-    for (const QString &user : {svc(), viewer(), lvl0(), longLogin()}) {
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
-            accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()));
-        }
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({svc(), viewer(), lvl0(), longLogin()}, QString::fromLatin1(LoginFixture::password()));
     TestDb::applyGrants(m_db);
     TestDb::connect(m_c, m_db);
     writeIni(TestMailbox::port());

@@ -49,13 +49,7 @@ void TestBatchViews::initTestCase()
     MessageService::install(&m_messages);
     TestDb::cloneDemo(m_db);
     TestDb::exec(m_db, {LoginFixture::levelRow(svc(), 10, 1, "Иванов", "Петр", "Сидорович")});
-    QStringList accounts;
-    for (const char *host : {"127.0.0.1", "localhost"}) {
-        const QString account = SqlQuote(svc()) + "@" + SqlQuote(QString::fromLatin1(host));
-        accounts << "DROP USER IF EXISTS " + account
-                 << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(LoginFixture::password()));
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({svc()}, QString::fromLatin1(LoginFixture::password()));
     TestDb::applyGrants(m_db);
     QFile ini(QDir(m_work.path()).filePath("Quillary.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly));

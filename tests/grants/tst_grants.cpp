@@ -103,16 +103,9 @@ void TestGrants::initTestCase()
         "('qtgr_view', 'qtgr_full', '2006-06-05 10:00:00', 'для full'), "
         "('qtgr_view', 'QTGR_FULL', '2006-06-05 10:00:00', 'для двойника')",
     });
-    QStringList accounts;
-    for (const char *role : {"view", "edit", "appr", "full", "FULL"}) {
-        const QString name = role == QLatin1String("FULL") ? QStringLiteral("QTGR_FULL") : login(role);
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString account = SqlQuote(name) + "@" + SqlQuote(QString::fromLatin1(host));
-            accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(Password));
-        }
-    }
-    TestDb::exec(QString(), accounts);
+    // QTGR_FULL: a case twin of a login, without an access record of its own.
+    TestDb::createAccounts({login("view"), login("edit"), login("appr"), login("full"), "QTGR_FULL"},
+                           QString::fromLatin1(Password));
     TestDb::applyGrants(m_db);
     TestDb::connect(m_admin, m_db);
 }

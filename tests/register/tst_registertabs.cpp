@@ -142,15 +142,7 @@ void TestRegisterTabs::initTestCase()
                       levelRow(user("view"), {"EditPayData", "ApproveRight", "PlusDataTab"}, "Петров"),
                       "UPDATE plantlist SET XRContact = " + SqlQuote("al-" + m_token + "@kolobra.example")
                           + " WHERE SENDPREFIX = 'AL'"});
-    QStringList accounts;
-    for (const QString &name : {user("all"), user("view")}) {
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString account = SqlQuote(name) + "@" + SqlQuote(QString::fromLatin1(host));
-            accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(Password));
-        }
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({user("all"), user("view")}, QString::fromLatin1(Password));
     TestDb::applyGrants(Db);
     TestDb::connect(m_admin, Db);
 

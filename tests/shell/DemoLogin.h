@@ -36,16 +36,7 @@ inline void create(const QString &database, const QString &tag)
         "UPDATE LevelList SET ServiceFlag = 0 WHERE UserName = " + SqlQuote(plain(tag)),
         LoginFixture::levelRow(level0(tag), 0, 1, "Сидоров", "Олег", "Павлович"),
     });
-    QStringList accounts;
-    for (const QString &user : {service(tag), plain(tag), level0(tag)}) {
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
-            accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY "
-                            + SqlQuote(QString::fromLatin1(LoginFixture::password()));
-        }
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({service(tag), plain(tag), level0(tag)}, QString::fromLatin1(LoginFixture::password()));
     TestDb::applyGrants(database);
 }
 

@@ -66,15 +66,8 @@ inline void create(const QString &database, const QString &fileTag)
         levelRow(paramNames(), 2, 0, "Портнов", "Павел", "Петрович"),
     };
     TestDb::exec(database, sql);
-    QStringList accounts;
-    for (const QString &user : {allRights(), noRights(), unknown(), apostrophe(), editable(), paramNames()}) {
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString account = SqlQuote(user) + "@" + SqlQuote(QString::fromLatin1(host));
-            accounts << "DROP USER IF EXISTS " + account
-                     << "CREATE USER " + account + " IDENTIFIED BY " + SqlQuote(QString::fromLatin1(password()));
-        }
-    }
-    TestDb::exec(QString(), accounts);
+    TestDb::createAccounts({allRights(), noRights(), unknown(), apostrophe(), editable(), paramNames()},
+                           QString::fromLatin1(password()));
     TestDb::applyGrants(database);
     // The account without an access record gets nothing from the grants; it is given the
     // privileges by hand, as an administrator who never applies them would.

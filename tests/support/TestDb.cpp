@@ -130,6 +130,19 @@ void exec(const QString &database, const QStringList &statements)
     }
 }
 
+void createAccounts(const QStringList &users, const QString &password)
+{
+    QStringList statements;
+    for (const QString &user : users) {
+        for (const char *host : {"127.0.0.1", "localhost"}) {
+            const QString account = SqlQuote(user) + QLatin1Char('@') + SqlQuote(QString::fromLatin1(host));
+            statements << QStringLiteral("DROP USER IF EXISTS ") + account
+                       << QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY ") + SqlQuote(password);
+        }
+    }
+    exec(QString(), statements);
+}
+
 void applyGrants(const QString &database)
 {
     Connection c;

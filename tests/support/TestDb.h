@@ -25,6 +25,9 @@ QString cloneDemo(const QString &name);
 // ends the test run on error.
 void exec(const QString &database, const QStringList &statements);
 
+// Drops and creates the accounts `users` at 127.0.0.1 and localhost with `password` and no privilege.
+void createAccounts(const QStringList &users, const QString &password);
+
 // Gives every login of `database` the privileges its LevelList rights need, as the
 // administrator's command does (views of the row rules included).
 void applyGrants(const QString &database);
