@@ -26,6 +26,9 @@ struct Rights {
     bool SalesReportTab = false;
     bool ApproveRight = false;
     bool PlusDataTab = false;
+    // Cash checks (columns that a database without them does not have: not granted there).
+    bool LimitsRight = false;
+    bool OverrideRight = false;
 };
 
 struct CompanySettings {
