@@ -66,12 +66,17 @@ qdb_free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
 
-# qdb_create_database DIR NAME — drops and creates NAME with the schema.
+# qdb_create_database DIR NAME — drops and creates NAME with the schema and every upgrade, in the
+# order of their names (each is safe on a database made from the current schema).
 qdb_create_database() {
-  local dir="$1" name="$2" root
+  local dir="$1" name="$2" root upgrade
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   qdb_sql "$dir" -e "DROP DATABASE IF EXISTS \`$name\`; CREATE DATABASE \`$name\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
-  qdb_sql "$dir" "$name" <"$root/data/schema.sql"
+  qdb_sql "$dir" "$name" <"$root/data/schema.sql" || return 1
+  for upgrade in "$root"/data/upgrade/*.sql; do
+    [ -e "$upgrade" ] || continue
+    qdb_sql "$dir" "$name" <"$upgrade" || return 1
+  done
 }
 
 # qdb_create_accounts DIR DATABASE USER PASSWORD... — database accounts with the program's grants.

@@ -18,7 +18,10 @@ QString demoDatabase();
 // Drops and creates `name` with the schema and no rows.
 QString createFresh(const QString &name);
 
-// Drops and creates `name` as a copy of the demo database (schema and rows).
+// Runs one of the upgrade files (data/upgrade/<fileName>) on `database`.
+void applyUpgrade(const QString &database, const QString &fileName);
+
+// Drops and creates `name` as a copy of the demo database (schema, the tables of the upgrades and rows).
 QString cloneDemo(const QString &name);
 
 // Runs statements, one per list item, as the test account on `database` (a fixture's set-up);

@@ -1,6 +1,7 @@
 #include "DemoGenerator.h"
 
 #include "DaySimulation.h"
+#include "DemoCashLimits.h"
 #include "DemoReference.h"
 #include "DemoWorld.h"
 #include "SqlSink.h"
@@ -30,6 +31,7 @@ void DemoGenerator::write(QIODevice *out) const
     sink.statement(QStringLiteral("SET NAMES utf8mb4"));
     sink.statement(QStringLiteral("SET autocommit=0"));
     writeReferenceTables(world, sink);
+    writeCashLimits(world, sink, firstDay().addDays(-1));
     sink.commit();
 
     DaySimulation days(world, sink, m_options.seed);

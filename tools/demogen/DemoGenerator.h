@@ -5,9 +5,10 @@
 
 class QIODevice;
 
-// Writes a load script (SQL text) that fills an existing, empty register database with a demo
-// company: its units, banks, cost items, users, and every working day of a fixed period with
-// registers, balances, bank statements, plans, cash orders and sales. The same options always
+// Writes a load script (SQL text) that fills an existing, empty register database (the schema and
+// its upgrades) with a demo company: its units, banks, cost items, users, limits of the bank
+// balances, and every working day of a fixed period with registers, balances, bank statements,
+// plans, cash orders and sales. The same options always
 // give the same bytes.
 class DemoGenerator
 {

@@ -78,11 +78,13 @@ void writeUsers(SqlSink &sink)
                       QStringLiteral("UserName, AccessLevel, StartMoneyTab, MoneyMoveTab, PayDataTab, BankDataTab, "
                                      "BankBalansTab, BudgetTab, LogTab, GraphQuery, LocatePay, EditPayData, VisaFlag, "
                                      "ServiceFlag, CashReportTab, SalesReportTab, ApproveRight, PlusDataTab, "
-                                     "RussFam, RussName, RussOtch"));
+                                     "LimitsRight, OverrideRight, RussFam, RussName, RussOtch"));
     SqlValues demo;
     demo.text(u("demo")).integer(10);
     for (int right = 0; right < 16; ++right)
         demo.integer(1);
+    // The cash limits: edits them and may approve past a Stop limit with a reason.
+    demo.integer(1).integer(1);
     rows.add(demo.text(u("Петренко")).text(u("Ольга")).text(u("Ивановна")));
 
     // StartMoneyTab, MoneyMoveTab, PayDataTab and LogTab only; one-letter and empty name parts.
@@ -91,6 +93,7 @@ void writeUsers(SqlSink &sink)
     viewer.text(u("viewer")).integer(0);
     for (int right : viewerRights)
         viewer.integer(right);
+    viewer.integer(0).integer(0);
     rows.add(viewer.text(u("Коваль")).text(u("Ю")).text(QString()));
 }
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: quillary-demogen [--seed N] [--large]\n"
-                         "Writes SQL that fills the (already created) register schema with demo data.\n");
+                         "Writes SQL that fills the (already created) register schema, upgrades applied, with demo data.\n");
     return 2;
 }
 } // namespace
