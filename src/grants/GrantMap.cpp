@@ -35,6 +35,8 @@ const QVector<GrantRule> &GrantMap::rules()
         rule("", "INSERT", "WorkLog"),
         rule("", "SELECT", InboxView),
         rule("", "DELETE", InboxView),
+        // The limits of the bank balances, read by every projection of a day.
+        rule("", "SELECT", "cash_limits"),
         // Bank statements, the message to another user and the cash-flow analysis.
         rule("BankDataTab", "SELECT", BankLinesView),
         rule("BankDataTab", "SELECT", "BankPayReg", BankAmounts),
@@ -69,8 +71,25 @@ const QVector<GrantRule> &GrantMap::rules()
         rule("EditPayData", "DELETE", "daydata"),
         rule("EditPayData", "DELETE", "startmoney"),
         rule("EditPayData", "DELETE", "constlog"),
-        // The approval's stamp.
+        // Allowing a forbidden payment records its cash check and compares with the last approval.
+        rule("EditPayData", "SELECT", "cash_checks"),
+        rule("EditPayData", "INSERT", "cash_checks"),
+        rule("EditPayData", "SELECT", "approval_prints"),
+        // The approval's stamp, its cash checks and what it approved (append only: no one changes
+        // or deletes them), and the month plans of the budget check.
         rule("ApproveRight", "UPDATE", "daydata", {"ApproveTime", "LastWriter"}),
+        rule("ApproveRight", "SELECT", "cash_checks"),
+        rule("ApproveRight", "INSERT", "cash_checks"),
+        rule("ApproveRight", "SELECT", "approval_prints"),
+        rule("ApproveRight", "INSERT", "approval_prints"),
+        rule("ApproveRight", "SELECT", "BudCalendar"),
+        // The day views mark a day changed after its approval.
+        rule("PayDataTab", "SELECT", "approval_prints"),
+        rule("MoneyMoveTab", "SELECT", "approval_prints"),
+        // Editing the limits.
+        rule("LimitsRight", "INSERT", "cash_limits"),
+        rule("LimitsRight", "UPDATE", "cash_limits"),
+        rule("LimitsRight", "DELETE", "cash_limits"),
         // The cash report.
         rule("CashReportTab", "SELECT", "cashorderlist"),
         rule("CashReportTab", "SELECT", "cashstartsum"),

@@ -21,11 +21,16 @@ bool rightOn(const QMap<QString, QVariant> &row, const QString &right)
 
 GrantSync::GrantSync(Connection &admin, const QString &database) : m_connection(admin), m_database(database) {}
 
-Privileges GrantSync::wanted(const QMap<QString, QVariant> &row)
+Privileges GrantSync::wanted(const QMap<QString, QVariant> &row, const QStringList &objects)
 {
+    const QStringList views = GrantMap::views();
     Privileges out;
     for (const GrantRule &rule : GrantMap::rules()) {
         if (!rule.right.isEmpty() && !rightOn(row, rule.right))
+            continue;
+        // The server grants nothing on a table that does not exist; the views are made by apply.
+        if (!rule.object.isEmpty() && !objects.contains(rule.object.toLower())
+            && !views.contains(rule.object, Qt::CaseInsensitive))
             continue;
         if (rule.columns.isEmpty())
             out.insert(ServerGrants::normalized(rule.privilege, rule.object, QString()));
@@ -55,7 +60,7 @@ GrantSync::Report GrantSync::check()
         QMap<QString, QVariant> row;
         for (int i = 0; i < levels.fields.size(); ++i)
             row.insert(levels.fields.at(i), values.value(i));
-        byName.insert(row.value(QStringLiteral("UserName")).toString(), wanted(row));
+        byName.insert(row.value(QStringLiteral("UserName")).toString(), wanted(row, objects));
     }
 
     const Account self = server.currentAccount();

@@ -37,8 +37,10 @@ public:
 
     GrantSync(Connection &admin, const QString &database);
 
-    // The privileges a LevelList row's rights need (column name -> value).
-    static Privileges wanted(const QMap<QString, QVariant> &row);
+    // The privileges a LevelList row's rights need (column name -> value), on the tables of
+    // `objects` (lower case) and the map's views: a table the database lacks (one an upgrade adds)
+    // is granted nothing.
+    static Privileges wanted(const QMap<QString, QVariant> &row, const QStringList &objects);
 
     Report check();
     // Creates the missing views, revokes the excess and grants what is missing; returns the

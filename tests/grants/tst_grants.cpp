@@ -1,8 +1,14 @@
+#include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "data/Connection.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "grants/GrantSync.h"
+#include "register/BranchNotice.h"
+#include "register/DayApproval.h"
+#include "register/SmtpClient.h"
+#include "shell/Session.h"
+#include "shell/WorkLog.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -19,6 +25,8 @@ private slots:
     void allowedActionsWork_data();
     void allowedActionsWork();
     void rowRules();
+    void approvalWithTheMapsPrivilegesOnly();
+    void databaseWithoutTheCashTables();
     void checkAfterApplyIsEmptyAndApplyIsIdempotent();
     void checkReportsALevelListChange();
     void accountWithoutAccessRecordLosesItsPrivileges();
@@ -52,7 +60,8 @@ QString levelRow(const QString &user, int level, const QStringList &rights)
 
 const QStringList AllRights{"StartMoneyTab", "MoneyMoveTab", "PayDataTab", "BankDataTab", "BankBalansTab",
                             "BudgetTab", "LogTab", "GraphQuery", "LocatePay", "EditPayData", "VisaFlag",
-                            "ServiceFlag", "CashReportTab", "SalesReportTab", "ApproveRight", "PlusDataTab"};
+                            "ServiceFlag", "CashReportTab", "SalesReportTab", "ApproveRight", "PlusDataTab",
+                            "LimitsRight", "OverrideRight"};
 
 } // namespace
 
@@ -69,7 +78,8 @@ void TestGrants::connectAs(Connection &c, const QString &user)
 // Every table a forbidden action could touch, as the administrator sees it.
 QString TestGrants::fingerprint()
 {
-    const auto r = m_admin.fetch("CHECKSUM TABLE LevelList, daydata, startmoney, WorkLog, Messages, plantlist, BankPayReg");
+    const auto r = m_admin.fetch("CHECKSUM TABLE LevelList, daydata, startmoney, WorkLog, Messages, plantlist, BankPayReg, "
+                                 "cash_limits, cash_checks, approval_prints");
     QStringList out;
     for (const auto &row : r.rows)
         out << row.value(0).toString() + "=" + row.value(1).toString();
@@ -86,6 +96,7 @@ QStringList TestGrants::checkLines()
 void TestGrants::initTestCase()
 {
     TestDb::createFresh(m_db);
+    TestDb::applyUpgrade(m_db, "002_cash_checks.sql");
     TestDb::exec(m_db, {
         "INSERT INTO plantlist (SENDPREFIX, PLANT_NAME, OKPO) VALUES ('AL', 'Алмазный', 111)",
         "INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, KOMU, PAY_SUM, Flags) VALUES ('AL', '2006-06-05', 1, 'Поставщик', 100, 0)",
@@ -98,13 +109,20 @@ void TestGrants::initTestCase()
         levelRow(login("edit"), 1, {"PayDataTab", "EditPayData", "PlusDataTab"}),
         levelRow(login("appr"), 5, {"PayDataTab", "ApproveRight", "BudgetTab"}),
         levelRow(login("full"), 5, AllRights),
+        // An approver without the budget's tab, who may approve past a Stop limit.
+        levelRow(login("apo"), 5, {"PayDataTab", "ApproveRight", "OverrideRight"}),
+        levelRow(login("lim"), 0, {"LimitsRight"}),
+        "INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, LimitLevel, ValidFrom) VALUES ('', 'Аваль', 0, 'Warn', '2006-01-01')",
+        "INSERT INTO cash_checks (PAY_DATA, PlantPrefix, BankName, LimitLevel, Result, Decision, UserName, CheckTime) "
+        "VALUES ('2006-06-01', 'AL', 'Аваль', 'Warn', 'green', 'ok', 'x', NOW())",
+        "INSERT INTO approval_prints (PAY_DATA, PlantPrefix, ApprovedAt, UserName, Print) VALUES ('2006-06-01', 'AL', NOW(), 'x', '')",
         "INSERT INTO Messages (FromVal, ToVal, WriteTime, Message) VALUES "
         "('qtgr_full', 'qtgr_view', '2006-06-05 10:00:00', 'для view'), "
         "('qtgr_view', 'qtgr_full', '2006-06-05 10:00:00', 'для full'), "
         "('qtgr_view', 'QTGR_FULL', '2006-06-05 10:00:00', 'для двойника')",
     });
     // QTGR_FULL: a case twin of a login, without an access record of its own.
-    TestDb::createAccounts({login("view"), login("edit"), login("appr"), login("full"), "QTGR_FULL"},
+    TestDb::createAccounts({login("view"), login("edit"), login("appr"), login("full"), login("apo"), login("lim"), "QTGR_FULL"},
                            QString::fromLatin1(Password));
     TestDb::applyGrants(m_db);
     TestDb::connect(m_admin, m_db);
@@ -135,8 +153,25 @@ void TestGrants::forbiddenActionsAreRefused_data()
         {"log in a case twin's name",
          "INSERT INTO WorkLog (RecordTime, MessKind, Message, UserName) VALUES (NOW(), 'Безопасность', 'вход', UPPER(SUBSTRING_INDEX(USER(), '@', 1)))"},
     };
-    for (const char *role : {"view", "edit", "appr", "full"})
+    const QList<QPair<const char *, QString>> cashRecords{
+        {"change a cash check", "UPDATE cash_checks SET Result = 'green'"},
+        {"delete a cash check", "DELETE FROM cash_checks"},
+        {"change an approval's print", "UPDATE approval_prints SET Print = ''"},
+        {"delete an approval's print", "DELETE FROM approval_prints"},
+    };
+    for (const char *role : {"view", "edit", "appr", "full", "apo", "lim"}) {
         for (const auto &[name, sql] : everyone)
+            QTest::addRow("%s: %s", role, name) << login(role) << sql;
+        for (const auto &[name, sql] : cashRecords)
+            QTest::addRow("%s: %s", role, name) << login(role) << sql;
+    }
+    const QList<QPair<const char *, QString>> limitWrites{
+        {"add a limit", "INSERT INTO cash_limits (PlantPrefix, BankName, ValidFrom) VALUES ('AL', 'Аваль', '2006-06-01')"},
+        {"change a limit", "UPDATE cash_limits SET MinBalance = -1000000"},
+        {"delete a limit", "DELETE FROM cash_limits"},
+    };
+    for (const char *role : {"view", "edit", "appr", "apo"})
+        for (const auto &[name, sql] : limitWrites)
             QTest::addRow("%s: %s", role, name) << login(role) << sql;
     // The approval's log record, written in the login's own name.
     const QString approvalRecord = "INSERT INTO WorkLog (RecordTime, MessKind, DataDate, Message, UserName, RedLine, PlantPrefix) "
@@ -165,6 +200,13 @@ void TestGrants::forbiddenActionsAreRefused_data()
         {"edit", "send a message", "INSERT INTO Messages (FromVal, ToVal) VALUES ('a', 'b')"},
         {"view", "temporary table without the analysis", "CREATE TEMPORARY TABLE t (a INT)"},
         {"view", "approval record", approvalRecord},
+        {"view", "read the cash checks", "SELECT * FROM cash_checks"},
+        {"view", "record a cash check",
+         "INSERT INTO cash_checks (PAY_DATA, PlantPrefix, BankName, LimitLevel, Result, Decision, UserName, CheckTime) "
+         "VALUES ('2006-06-05', 'AL', 'Аваль', 'Warn', 'red', 'confirmed', 'x', NOW())"},
+        {"edit", "record an approval's print",
+         "INSERT INTO approval_prints (PAY_DATA, PlantPrefix, ApprovedAt, UserName, Print) VALUES ('2006-06-05', 'AL', NOW(), 'x', '')"},
+        {"lim", "read the approvals' prints", "SELECT * FROM approval_prints"},
         {"edit", "approval record", approvalRecord},
         {"full", "message in another's name",
          "INSERT INTO Messages (FromVal, ToVal, WriteTime, Message) VALUES ('qtgr_view', 'qtgr_edit', NOW(), 'от чужого имени')"},
@@ -212,6 +254,22 @@ void TestGrants::allowedActionsWork_data()
     QTest::addRow("full computes the calendar") << login("full") << "DELETE FROM bud_month WHERE BudYear = 1990";
     QTest::addRow("full sends a message") << login("full") << "INSERT INTO Messages (FromVal, ToVal, WriteTime, Message) VALUES ('qtgr_full', 'qtgr_edit', NOW(), 'привет')";
     QTest::addRow("full uses a temporary table") << login("full") << "CREATE TEMPORARY TABLE t ENGINE=MEMORY SELECT PayDate, MinusSum FROM BankPayReg";
+    QTest::addRow("everyone reads the limits") << login("view") << "SELECT * FROM cash_limits";
+    QTest::addRow("lim adds a limit")
+        << login("lim") << "INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, WarnMargin, LimitLevel, ValidFrom) "
+                            "VALUES ('AL', 'Надра', -500, 100, 'Stop', '2006-06-01')";
+    QTest::addRow("lim changes it") << login("lim") << "UPDATE cash_limits SET MinBalance = 0 WHERE BankName = 'Надра'";
+    QTest::addRow("lim deletes it") << login("lim") << "DELETE FROM cash_limits WHERE BankName = 'Надра'";
+    const QString check = "INSERT INTO cash_checks (PAY_DATA, PlantPrefix, BankName, LimitLevel, Result, Decision, UserName, CheckTime) "
+                          "VALUES ('2006-06-05', 'AL', 'Аваль', 'Warn', 'red', 'confirmed', SUBSTRING_INDEX(USER(), '@', 1), NOW())";
+    QTest::addRow("edit records the check of an allowed payment") << login("edit") << check;
+    QTest::addRow("edit reads the last approval") << login("edit") << "SELECT Print FROM approval_prints";
+    QTest::addRow("appr records a check") << login("appr") << check;
+    QTest::addRow("appr records what it approved")
+        << login("appr") << "INSERT INTO approval_prints (PAY_DATA, PlantPrefix, ApprovedAt, UserName, Print) "
+                            "VALUES ('2006-06-05', 'AL', NOW(), SUBSTRING_INDEX(USER(), '@', 1), 'R')";
+    QTest::addRow("apo reads the month plans") << login("apo") << "SELECT * FROM BudCalendar JOIN KindList ON 1 = 0";
+    QTest::addRow("view sees a day changed after its approval") << login("view") << "SELECT Print FROM approval_prints";
 }
 
 void TestGrants::allowedActionsWork()
@@ -250,6 +308,67 @@ void TestGrants::rowRules()
     // The case twin has no access record, so no privilege at all on the database.
     Connection twin;
     QVERIFY_THROWS_EXCEPTION(SqlError, connectAs(twin, QStringLiteral("QTGR_FULL")));
+}
+
+// The approval as the program makes it, on a connection of an approver that holds only the map's
+// privileges: the day's rows locked, the budget's plans read, the checks and the print stored.
+void TestGrants::approvalWithTheMapsPrivilegesOnly()
+{
+    TestDb::exec(m_db, {"INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, KOMU, PAY_SUM, Flags, BANK) VALUES "
+                        "('AL', '2006-06-07', 1, 'Поставщик', 300, 0, 'Аваль')",
+                        "INSERT INTO startmoney (PlantPrefix, PAY_DATA, BANK_NAME, START_SUM) VALUES ('AL', '2006-06-07', 'Аваль', 100)",
+                        "INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, LimitLevel, ValidFrom) "
+                        "VALUES ('AL', 'Аваль', 0, 'Stop', '2006-06-01')"});
+    Connection c;
+    connectAs(c, login("apo"));
+    Session session;
+    session.UserName = login("apo");
+    session.UserFIO = "Утверждающий А.";
+    session.rights.PayDataTab = session.rights.ApproveRight = session.rights.OverrideRight = true;
+    WorkLog log(c, session);
+    SmtpClient smtp;
+    BranchNotice notice(c, session, log, smtp, NoticeSettings(), [](int) {}, [] {});
+    DayApproval approval(c, session, log, notice, [] {});
+    ScriptedMessages messages;
+    messages.answer(MessageService::Button::Yes);
+    messages.answerText(QStringLiteral("Поставщик ждет оплату с утра"));
+    QCOMPARE(approval.approve("AL", QDate(2006, 6, 7), "Алмазный"), DayApproval::Result::Approved);
+    QVERIFY2(!messages.texts().join('\n').contains("denied", Qt::CaseInsensitive), qPrintable(messages.texts().join('\n')));
+    const auto stored = m_admin.fetch("SELECT Result, Decision, Reason, UserName FROM cash_checks WHERE PAY_DATA = '2006-06-07'");
+    QCOMPARE(stored.rows.size(), 1);
+    QCOMPARE(stored.rows[0].value(0).toString(), QStringLiteral("red"));
+    QCOMPARE(stored.rows[0].value(1).toString(), QStringLiteral("override"));
+    QCOMPARE(stored.rows[0].value(2).toString(), QStringLiteral("Поставщик ждет оплату с утра"));
+    QCOMPARE(stored.rows[0].value(3).toString(), login("apo"));
+    QCOMPARE(m_admin.fetch("SELECT COUNT(*) FROM approval_prints WHERE PAY_DATA = '2006-06-07'").rows[0].value(0).toInt(), 1);
+    QCOMPARE(m_admin.fetch("SELECT COUNT(*) FROM daydata WHERE PAY_DATA = '2006-06-07' AND ApproveTime IS NOT NULL")
+                 .rows[0].value(0).toInt(), 1);
+}
+
+// A database without the cash checks' tables gets the rest of the map; the rules on them wait
+// for the upgrade.
+void TestGrants::databaseWithoutTheCashTables()
+{
+    const QString plain = TestDb::createFresh("qt_grants_plain");
+    TestDb::exec(plain, {levelRow(login("full"), 5, AllRights), levelRow(login("lim"), 0, {"LimitsRight"})});
+    TestDb::applyGrants(plain);
+    Connection admin;
+    TestDb::connect(admin, plain);
+    QCOMPARE(GrantSync(admin, plain).check().lines(), QStringList());
+    Connection c;
+    c.SetConnectionParam("HostName", TestDb::host());
+    c.SetConnectionParam("Port", QString::number(TestDb::port()));
+    c.SetConnectionParam("Database", plain);
+    c.SetConnectionParam("User_Name", login("full"));
+    c.SetConnectionParam("Password", QString::fromLatin1(Password));
+    c.open();
+    QCOMPARE(c.fetch("SELECT COUNT(*) FROM daydata").rows.size(), 1);
+    // After the upgrade the next run grants the new tables.
+    TestDb::applyUpgrade(plain, "002_cash_checks.sql");
+    const QStringList lines = GrantSync(admin, plain).check().lines();
+    QVERIFY2(lines.contains(login("lim") + "@localhost: не хватает INSERT ON cash_limits"), qPrintable(lines.join('\n')));
+    GrantSync(admin, plain).apply();
+    QCOMPARE(GrantSync(admin, plain).check().lines(), QStringList());
 }
 
 void TestGrants::checkAfterApplyIsEmptyAndApplyIsIdempotent()
