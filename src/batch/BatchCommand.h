@@ -29,6 +29,10 @@ public:
     virtual QString plan(BatchSession &session) = 0;
     // For --verbose: what run made (file, rows); empty when there is no more to say.
     virtual QString summary() const { return {}; }
+    // After a run that worked: the exit code (0, or 1 for a finding a job should hear of) and the
+    // line on stderr that says why.
+    virtual int exitCode() const { return 0; }
+    virtual QString exitText() const { return {}; }
 
     // Throws BatchError (Rights) with the program's refusal when `allowed` is false.
     static void requireRight(bool allowed);

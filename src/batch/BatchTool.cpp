@@ -8,6 +8,7 @@
 #include "BatchProgress.h"
 #include "BatchSession.h"
 #include "BudMonthCommand.h"
+#include "CashCheckCommand.h"
 #include "DynamicsCommand.h"
 #include "ExportCommand.h"
 #include "MailReportCommand.h"
@@ -55,6 +56,7 @@ BatchTool::BatchTool()
     m_commands.push_back(std::make_unique<DynamicsCommand>());
     m_commands.push_back(std::make_unique<ExportCommand>());
     m_commands.push_back(std::make_unique<MailReportCommand>());
+    m_commands.push_back(std::make_unique<CashCheckCommand>());
 }
 
 BatchTool::~BatchTool() = default;
@@ -87,7 +89,8 @@ QString BatchTool::helpText() const
     };
     for (const auto &c : m_commands)
         lines << c->usage() << QString();
-    lines << QStringLiteral("Код возврата: 0 - успешно, 1 - ошибка работы, 2 - ошибка в аргументах,")
+    lines << QStringLiteral("Код возврата: 0 - успешно, 1 - ошибка работы (у cash-check и остаток ниже лимита Stop),")
+          << QStringLiteral("2 - ошибка в аргументах,")
           << QStringLiteral("3 - нет подключения или неверный пароль, 4 - нет прав.");
     return lines.join(QLatin1Char('\n'));
 }
@@ -146,6 +149,7 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
 
     MessagesScope messages;
     BatchProgress progress;
+    int result = 0;
     try {
         BatchSession session(config.isEmpty() ? workingDirectory : QDir(workingDirectory).absoluteFilePath(config));
         const BatchCredentials credentials = BatchCredentials::obtain(session.defaultUserName());
@@ -176,6 +180,9 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
                                        made.isEmpty() ? QStringLiteral(": ") : QStringLiteral(", "))
                                   .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
         }
+        result = cmd->exitCode();
+        if (result != 0 && !cmd->exitText().isEmpty())
+            printLine(stderr, oneLine(cmd->exitText()));
     } catch (const BatchError &e) {
         progress.finish();
         printLine(stderr, oneLine(e.message()));
@@ -189,5 +196,5 @@ int BatchTool::exec(const QStringList &arguments, const QString &workingDirector
         printLine(stderr, oneLine(QString::fromUtf8(e.what())));
         return BatchError::Failed;
     }
-    return 0;
+    return result;
 }
