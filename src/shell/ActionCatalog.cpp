@@ -58,6 +58,8 @@ QVector<ActionInfo> buildActions()
         entry("ActionDeleteDay", QStringLiteral("Удалить данные за день"),
              QStringLiteral("Удалить данные за выбранный день по выбранному учреждению"), R::DeleteDay),
         entry("ActionReloadBudMonth", QStringLiteral("Загрузить бюджет за месяц"), QString()),
+        entry("ActionCashLimits", QStringLiteral("Лимиты остатков по банкам…"),
+             QStringLiteral("Минимальные остатки банков по филиалам, проверяемые при утверждении"), R::CashLimits),
         entry("ActionStartDay", QStringLiteral("Начальная дата"), QString()),
         entry("ActionStopDay", QStringLiteral("Конечная дата"), QString()),
     };
@@ -116,7 +118,8 @@ const QVector<MenuInfo> &ActionCatalog::menus()
          {}},
         {QStringLiteral("Сервис"),
          {QStringLiteral("ActionShowToolbar"), QStringLiteral("ActionDBGridExport"), sep,
-          QStringLiteral("ActionDeleteDay"), sep, QStringLiteral("ActionReloadBudMonth")},
+          QStringLiteral("ActionDeleteDay"), sep, QStringLiteral("ActionReloadBudMonth"), sep,
+          QStringLiteral("ActionCashLimits")},
          {}},
         {QStringLiteral("Справка"), {QStringLiteral("ActionHelpOnWork"), QStringLiteral("ActionHelpAbout")}, {}},
     };

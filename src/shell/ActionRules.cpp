@@ -18,6 +18,7 @@ bool ActionRules::enabled(ActionRule rule, const Session &session)
     case ActionRule::BankBalansTab: return r.BankBalansTab;
     case ActionRule::BudgetTab: return r.BudgetTab;
     case ActionRule::CashReportTab: return r.CashReportTab;
+    case ActionRule::CashLimits: return r.LimitsRight && session.CashChecks;
     case ActionRule::DeleteDay:
         return r.EditPayData && !session.CurrentPlantPrefix.isEmpty() && session.CurrentDay.isValid()
                && session.CurrentDay >= QDate(2000, 1, 1);

@@ -12,6 +12,7 @@ enum class ActionRule {
     BudgetTab,
     CashReportTab,
     DeleteDay, // EditPayData, one branch chosen and a day not before 1 January 2000; hidden otherwise
+    CashLimits, // LimitsRight, where the database keeps the limits
 };
 
 class ActionRules

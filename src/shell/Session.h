@@ -59,6 +59,8 @@ struct Session {
     bool TimeSyncFailed = false;
     // The server enforces the rights (grants applied by the administrator); found at login.
     bool ServerRules = false;
+    // The database keeps cash limits and checks (their tables exist); found at login.
+    bool CashChecks = false;
 
     // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.
     QStringList PlantPrefixList;

@@ -623,7 +623,7 @@ void TestMainWindow::menusAndToolBarOrder()
                                             "ActionPrintCashReport", "ActionPrintBudMonth", "[Отчет по продажам]"}));
     QCOMPARE(items(menuAt(3)), (QStringList{"ActionOstCheck", "ActionAdvQuery", "-", "ActionMacroExpert"}));
     QCOMPARE(items(menuAt(4)), (QStringList{"ActionShowToolbar", "ActionDBGridExport", "-", "ActionDeleteDay", "-",
-                                            "ActionReloadBudMonth"}));
+                                            "ActionReloadBudMonth", "-", "ActionCashLimits"}));
     QStringList bar;
     for (QAction *a : form->ToolBar1()->actions()) {
         if (a->isSeparator())

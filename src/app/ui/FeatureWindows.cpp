@@ -5,6 +5,7 @@
 #include "bank/ui/BankTabs.h"
 #include "budget/ui/BudgetTabs.h"
 #include "cash/ui/CashReportTab.h"
+#include "cashcheck/ui/TFormCashLimits.h"
 #include "messaging/ui/UserMessaging.h"
 #include "printing/ui/DayRegisterAction.h"
 #include "printing/ui/GridExportAction.h"
@@ -24,6 +25,7 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { CashReportTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { SalesTab::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { BudgetTabs::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { CashLimitsAction::install(*s.FormMain()); });
     Startup::registerWindow("TFormSendMessage", [](Startup &s) { UserMessaging::install(*s.FormMain()); });
     Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { AnalysisWindows::install(*s.FormMain()); });
     Startup::registerWindow("TFormPreview", [](Startup &s) { GridPrintActions::install(*s.FormMain()); });
