@@ -8,6 +8,7 @@
 #include "BatchSession.h"
 #include "CashCheckTable.h"
 #include "cashcheck/CashCheckStore.h"
+#include "cashcheck/CashLimitEdits.h"
 #include "data/SqlError.h"
 
 #include <QFile>
@@ -23,8 +24,8 @@ QString CashCheckCommand::usage() const
 
 QString CashCheckCommand::noTablesText()
 {
-    return QStringLiteral("В базе нет таблиц проверки остатков (cash_limits, cash_checks, approval_prints): "
-                          "примените data/upgrade/002_cash_checks.sql.");
+    return QStringLiteral("В базе нет таблицы лимитов остатков (cash_limits): примените "
+                          "data/upgrade/002_cash_checks.sql.");
 }
 
 bool CashCheckCommand::parse(const BatchArgs &args, QString *error)
@@ -56,12 +57,8 @@ void CashCheckCommand::check(BatchSession &session)
     // The projection is what the payments tab shows above its grids.
     requireRight(session.session().rights.PayDataTab);
     branch = session.session().PlantPrefixList.value(branchIndexOf(session, branch));
-    bool available = false;
-    try {
-        available = CashCheckStore::available(session.connection());
-    } catch (const SqlError &) {
-    }
-    if (!available)
+    // What the projection reads: the limits, which every login may read.
+    if (!CashLimitEdits::tableExists(session.connection()))
         throw BatchError(BatchError::Failed, noTablesText());
 }
 

@@ -59,7 +59,7 @@ struct Session {
     bool TimeSyncFailed = false;
     // The server enforces the rights (grants applied by the administrator); found at login.
     bool ServerRules = false;
-    // The database keeps cash limits and checks (their tables exist); found at login.
+    // The database keeps the limits of the bank balances (cash_limits exists); found at login.
     bool CashChecks = false;
 
     // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.

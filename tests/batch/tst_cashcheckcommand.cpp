@@ -20,6 +20,7 @@ private slots:
     void exportFormat();
     void databaseWithoutTheTables();
     void needsThePaymentsRight();
+    void paymentsRightIsEnough();
 
 private:
     struct Run {
@@ -58,6 +59,8 @@ void TestCashCheckCommand::initTestCase()
         << "INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, WarnMargin, LimitLevel, ValidFrom) VALUES "
            "('AL', 'Аваль', 0, 0, 'Stop', '2006-01-01'), ('', 'Надра', 100, 50, 'Warn', '2006-01-01'), "
            "('AL', 'Аваль', -5000, 0, 'Stop', '2006-06-08')";
+    // A login of the payments tab only: the server lets it read the limits, not the checks.
+    sql << "UPDATE LevelList SET PayDataTab = 1 WHERE UserName = " + SqlQuote(LoginFixture::editable());
     TestDb::exec(m_db, sql);
     TestDb::applyGrants(m_db);
     TestDb::applyGrants(m_plain);
@@ -164,7 +167,7 @@ void TestCashCheckCommand::databaseWithoutTheTables()
     const Run r = run({"cash-check", "--day", "06.06.2006"}, LoginFixture::allRights(), m_plainWork.path());
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
-    QVERIFY2(r.err.contains("нет таблиц проверки остатков") && r.err.count('\n') == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains("нет таблицы лимитов остатков") && r.err.count('\n') == 1, qPrintable(r.err));
 }
 
 void TestCashCheckCommand::needsThePaymentsRight()
@@ -172,6 +175,14 @@ void TestCashCheckCommand::needsThePaymentsRight()
     const Run r = run({"cash-check", "--day", "06.06.2006"}, LoginFixture::noRights(), m_work.path());
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.out, QString());
+}
+
+void TestCashCheckCommand::paymentsRightIsEnough()
+{
+    const Run r = run({"cash-check", "--day", "06.06.2006", "--branch", "AL"}, LoginFixture::editable(), m_work.path());
+    QCOMPARE(r.err, QString("quillary-batch: Остаток ниже лимита уровня Stop: AL Аваль.\n"));
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out.count('\n'), 3);
 }
 
 QTEST_GUILESS_MAIN(TestCashCheckCommand)
