@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 #include "shell/ActionRules.h"
 #include "shell/Session.h"
+#include "shell/TDataModuleMySQL.h"
 #include "shell/ui/ModalRunner.h"
 #include "shell/ui/TFormMain.h"
 
@@ -33,6 +34,8 @@ private slots:
     void actionNeedsTheRightAndTheTables_data();
     void actionNeedsTheRightAndTheTables();
     void markupInABankNameShowsAsWritten();
+    void loginFindsTheLimitsTable_data();
+    void loginFindsTheLimitsTable();
 
 private:
     QStringList scalarRows(const QString &sql);
@@ -246,6 +249,43 @@ void TestCashLimits::markupInABankNameShowsAsWritten()
     dialog.ButAdd()->click();
     QCOMPARE(messages.texts(), QStringList{"Лимит уже есть: филиал AL, банк " + Markup
                                            + ", с 01.01.2006. Измените его или выберите другую дату."});
+}
+
+void TestCashLimits::loginFindsTheLimitsTable_data()
+{
+    QTest::addColumn<bool>("tables");
+    QTest::newRow("with the tables") << true;
+    QTest::newRow("without them") << false;
+}
+
+void TestCashLimits::loginFindsTheLimitsTable()
+{
+    QFETCH(bool, tables);
+    const QString db = tables ? m_db : TestDb::createFresh("qt_cashlimits_plain");
+    TDataModuleMySQL module;
+    TestDb::connect(module.SQLConnection1(), db);
+    TFormMain form{CompanySettings()};
+    form.setLoginOnFirstShow(false);
+    form.setDataModule(&module);
+    CashLimitsAction::install(form);
+    form.session().rights.LimitsRight = true;
+    emit form.loggedIn();
+    QCOMPARE(form.session().CashChecks, tables);
+    QCOMPARE(form.action("ActionCashLimits")->isEnabled(), tables);
+    if (!tables)
+        return;
+    // The action opens the dialog with the rows of the table.
+    TestDb::exec(m_db, {"INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, LimitLevel, ValidFrom) "
+                        "VALUES ('KD', 'Аваль', 10, 'Warn', '2006-01-01')"});
+    int rows = -1;
+    ModalRunner::setHook([&rows](QDialog &dialog) {
+        if (auto *limits = qobject_cast<TFormCashLimits *>(&dialog))
+            rows = limits->GridLimits()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    form.action("ActionCashLimits")->trigger();
+    ModalRunner::setHook({});
+    QCOMPARE(rows, 1);
 }
 
 QTEST_MAIN(TestCashLimits)
