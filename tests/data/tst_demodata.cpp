@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "cashcheck/CashCheckStore.h"
 #include "data/Connection.h"
 #include "demogen/DemoGenerator.h"
 
@@ -22,6 +23,8 @@ private slots:
     void codesAndAccountsAsUsed();
     void usersAndRights();
     void sameSeedGivesSameScript();
+    void cashLimitsMakeAFewDaysAmberOrRed_data();
+    void cashLimitsMakeAFewDaysAmberOrRed();
 
 private:
     qint64 count(const QString &sql);
@@ -210,6 +213,40 @@ void TestDemoData::sameSeedGivesSameScript()
     for (qsizetype from = 0, end; (end = first.indexOf(";\n", from)) >= 0; from = end + 2)
         longest = qMax(longest, end - from);
     QVERIFY2(longest < 512 * 1024, qPrintable(QString::number(longest)));
+}
+
+void TestDemoData::cashLimitsMakeAFewDaysAmberOrRed_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("level");
+    QTest::newRow("Stop") << QDate(2006, 5, 29) << "Надра" << int(CashStatus::Red) << int(LimitLevel::Stop);
+    QTest::newRow("Warn") << QDate(2006, 4, 10) << "Приватбанк" << int(CashStatus::Red) << int(LimitLevel::Warn);
+    QTest::newRow("margin") << QDate(2006, 1, 9) << "Приватбанк" << int(CashStatus::Amber) << int(LimitLevel::Warn);
+    QTest::newRow("income late") << QDate(2006, 4, 12) << "ВПКБ" << int(CashStatus::Amber) << int(LimitLevel::Warn);
+}
+
+void TestDemoData::cashLimitsMakeAFewDaysAmberOrRed()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, bank);
+    QFETCH(int, status);
+    QFETCH(int, level);
+    const CashProjection sd = CashCheckStore::loadBranch(m_c, day, "SD");
+    const BankProjection *b = sd.bank(bank);
+    QVERIFY(b);
+    QCOMPARE(int(b->status()), status);
+    QCOMPARE(int(b->limit.level), level);
+    // Only that branch: every other one is green on the day.
+    for (const CashProjection &p : CashCheckStore::load(m_c, day, QString()))
+        if (p.plantPrefix != "SD")
+            QVERIFY2(p.worst() == CashStatus::Green, qPrintable(p.plantPrefix));
+    // The days most tests look at stay green everywhere.
+    for (const CashProjection &p : CashCheckStore::load(m_c, QDate(2006, 6, 5), QString()))
+        QVERIFY2(p.worst() == CashStatus::Green, qPrintable(p.plantPrefix));
+    QCOMPARE(count("select count(*) from LevelList where UserName = 'demo' and LimitsRight = 1 and OverrideRight = 1"), 1);
+    QCOMPARE(count("select LimitsRight + OverrideRight from LevelList where UserName = 'viewer'"), 0);
 }
 
 QTEST_MAIN(TestDemoData)
