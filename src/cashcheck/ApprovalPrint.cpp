@@ -75,7 +75,7 @@ Parsed parse(const QString &print)
 QString rowText(int npp, const QStringList &r)
 {
     return QStringLiteral("№") + QString::number(npp) + QStringLiteral(": ") + money(r.value(0)) + QStringLiteral(", ")
-           + status(r.value(1)) + QStringLiteral(", банк ") + r.value(3);
+           + status(r.value(1)) + (r.value(3).isEmpty() ? QStringLiteral(", без банка") : QStringLiteral(", банк ") + r.value(3));
 }
 
 } // namespace
