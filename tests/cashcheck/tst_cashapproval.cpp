@@ -3,6 +3,9 @@
 #include "TestMailbox.h"
 #include "cashcheck/ApprovalPrint.h"
 #include "cashcheck/CashCheckStore.h"
+#include "cashcheck/ui/CashDayPanel.h"
+#include "components/ui/DataGrid.h"
+#include "register/ui/PayGrid.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "register/BranchNotice.h"
@@ -12,6 +15,8 @@
 #include "shell/Session.h"
 #include "shell/WorkLog.h"
 
+#include <QLabel>
+#include <QTableWidget>
 #include <QUuid>
 #include <QtTest>
 #include <memory>
@@ -37,6 +42,7 @@ private slots:
     void changeWhileAskedChecksAgain();
     void changesAfterApprovalAreListed();
     void allowingAForbiddenPaymentAsks();
+    void panelAndBalanceColumn();
 
 private:
     void allow(const QStringList &npps);
@@ -401,5 +407,60 @@ void TestCashApproval::allowingAForbiddenPaymentAsks()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCashApproval)
+// The details page: the projection per bank above the payments, the balance after each payment
+// (red below the limit), and the mark of a day changed after its approval.
+void TestCashApproval::panelAndBalanceColumn()
+{
+    allow({"1", "2", "4"});
+    TestDb::exec(m_db, {"UPDATE daydata SET BANK='<b>B</b>' WHERE PAY_DATA='2006-06-05' AND NPP=3",
+                        "UPDATE startmoney SET BANK_NAME='<b>B</b>' WHERE BANK_NAME='B'"});
+    CashDayPanel panel;
+    panel.refresh(m_c, day, "AA");
+    QVERIFY(panel.active());
+    QTableWidget *grid = panel.GridCashProjection();
+    QCOMPARE(grid->rowCount(), 3);
+    // Banks with start money in their order ('<' before 'A'), then the payments without a bank.
+    QCOMPARE(grid->item(0, 0)->text(), QString("<b>B</b>"));
+    QCOMPARE(grid->item(1, 0)->text(), QString("A"));
+    QCOMPARE(grid->item(1, 4)->text(), QString("-100.00"));
+    QCOMPARE(grid->item(1, 5)->text(), QString("-400.00"));
+    QCOMPARE(grid->item(1, 9)->text(), QString("ниже минимума"));
+    QCOMPARE(grid->item(2, 0)->text(), QString("(банк не указан)"));
+    QVERIFY(panel.LabelApprovalChanged()->isHidden());
+
+    DataGrid payments("DBGridEh1");
+    DataSet rows(&m_c, "ClientDataSetDayData");
+    PayGrid payGrid(PayGrid::Kind::Expenses, &payments, &rows);
+    payGrid.addBalanceColumn([&](int npp) { return panel.balanceAfter(npp); },
+                             [&](int npp) { return panel.belowLimit(npp); });
+    payments.setColumnVisible(PayGrid::balanceField(), true);
+    rows.reopen("select NPP, KOMU, SUBJECT, PAY_SUM, BANK, PAY_DATA, PlantPrefix, Level1, Level2, Level3, Level4, "
+                "Level5, Flags, ApproveTime, LastWriter, '' KindCode from daydata where PAY_DATA='2006-06-05' "
+                "and Level1 <> 1 order by NPP");
+    const int column = payments.columnIndex(PayGrid::balanceField());
+    QVERIFY(column >= 0);
+    const auto cell = [&](int row, int role) { return payments.model()->data(payments.model()->index(row, column), role); };
+    QCOMPARE(cell(0, Qt::DisplayRole).toString(), QString("100.00"));
+    QCOMPARE(cell(1, Qt::DisplayRole).toString(), QString("-400.00"));
+    QCOMPARE(cell(2, Qt::DisplayRole).toString(), QString()); // forbidden: no balance
+    QCOMPARE(cell(1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(cell(0, Qt::ForegroundRole).value<QColor>() != QColor(Qt::red));
+
+    // Approved, then the start money changes: the panel says so and lists it.
+    ApprovalPrint::store(m_c, CashCheckStore::loadBranch(m_c, day, "AA"), "kassir", QDateTime::currentDateTime());
+    TestDb::exec(m_db, {"UPDATE startmoney SET START_SUM=1200 WHERE BANK_NAME='A'"});
+    panel.refresh(m_c, day, "AA");
+    QVERIFY(!panel.LabelApprovalChanged()->isHidden());
+    QCOMPARE(panel.changes(), QStringList{"остаток на начало дня, A: 1 000.00 → 1 200.00"});
+    QCOMPARE(ApprovalPrint::changedBranches(m_c, day), QSet<QString>{"AA"});
+    panel.resize(900, 160);
+    if (!qEnvironmentVariableIsEmpty("QUILLARY_GRAB"))
+        panel.grab().save(qEnvironmentVariable("QUILLARY_GRAB"));
+
+    // All branches at once: no panel.
+    panel.refresh(m_c, day, QString());
+    QVERIFY(!panel.active());
+}
+
+QTEST_MAIN(TestCashApproval)
 #include "tst_cashapproval.moc"
