@@ -23,7 +23,8 @@
 
 // Approvals that check the cash per bank against a fixture:
 //   bank A: start 1000, income 300, limit 0 at Stop;  bank B: start 200, limit 100, margin 50, Warn;
-//   p1 A 900, p2 A 500, p3 B 120 (items without a plan); p5 A 250 on item 2.1 (plan 1000, 800 used);
+//   p1 A 900, p2 A 500, p3 B 120 (items without a plan); p5 A 250 on item 2.1 (plan 1000, 800 used
+//   by an allowed payment before the day; a forbidden one does not count);
 //   p6 without a bank, 50.
 class TestCashApproval : public QObject
 {
@@ -116,12 +117,12 @@ void TestCashApproval::init()
                         " VALUES ('AA','A',0,0,'Stop','2006-01-01'), ('','B',100,50,'Warn','2006-01-01'),"
                         // A later row of every branch does not replace the branch's own.
                         " ('','A',-5000,0,'Ignore','2006-03-01')",
-                        // Item 2.1: plan 1000 in June, 800 used by approved payments before the day.
+                        // Item 2.1: plan 1000 in June, 800 used by allowed payments before the day.
                         "INSERT INTO BudCalendar (Level1, Level2, Level3, Level4, Level5, ChkDay, DaySum, PlantPrefix)"
                         " VALUES (2,1,0,0,0,'2006-06-01',600,'AA'), (2,1,0,0,0,'2006-06-20',400,'AA')",
                         "INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, BANK, PAY_SUM, Flags, Level1, Level2, "
                         "ApproveTime) VALUES ('AA','2006-06-02',1,'A',800,0,2,1,'2006-06-02 09:00:00'),"
-                        " ('AA','2006-06-03',1,'A',999,0,2,1,NULL)",
+                        " ('AA','2006-06-03',1,'A',999,1,2,1,NULL), ('AA','2006-07-01',1,'A',999,0,2,1,NULL)",
                         "INSERT INTO KindList (Level1, Level2, Level3, Level4, Level5, Name1, Name2, StartDate, StopDate)"
                         " VALUES (2,1,0,0,0,'Расходы','Сырье','2000-01-01','2099-12-31')"});
 }
