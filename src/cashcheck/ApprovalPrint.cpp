@@ -1,5 +1,6 @@
 #include "ApprovalPrint.h"
 
+#include "CashCheckStore.h"
 #include "data/Connection.h"
 #include "data/FormatFloat.h"
 #include "data/SqlText.h"
@@ -75,7 +76,7 @@ Parsed parse(const QString &print)
 QString rowText(int npp, const QStringList &r)
 {
     return QStringLiteral("№") + QString::number(npp) + QStringLiteral(": ") + money(r.value(0)) + QStringLiteral(", ")
-           + status(r.value(1)) + QStringLiteral(", банк ") + r.value(3);
+           + status(r.value(1)) + (r.value(3).isEmpty() ? QStringLiteral(", без банка") : QStringLiteral(", банк ") + r.value(3));
 }
 
 } // namespace
@@ -170,4 +171,21 @@ QHash<QString, QString> ApprovalPrint::latestOfDay(Connection &connection, const
     for (const auto &row : result.rows)
         prints.insert(row.value(0).toString().trimmed(), row.value(1).toString());
     return prints;
+}
+
+QSet<QString> ApprovalPrint::changedBranches(Connection &connection, const QDate &day)
+{
+    QSet<QString> changed;
+    if (!CashCheckStore::available(connection))
+        return changed;
+    const QHash<QString, QString> prints = latestOfDay(connection, day);
+    if (prints.isEmpty())
+        return changed;
+    QHash<QString, QString> now;
+    for (const CashProjection &p : CashCheckStore::load(connection, day, QString()))
+        now.insert(p.plantPrefix, of(p));
+    for (auto it = prints.cbegin(); it != prints.cend(); ++it)
+        if (!differences(it.value(), now.value(it.key())).isEmpty())
+            changed.insert(it.key());
+    return changed;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,6 +27,9 @@ void store(Connection &connection, const CashProjection &projection, const QStri
 std::optional<QString> latest(Connection &connection, const QString &plantPrefix, const QDate &day);
 // The latest print of every branch approved on `day`.
 QHash<QString, QString> latestOfDay(Connection &connection, const QDate &day);
+
+// Branches whose day changed after its latest approval (empty without cash checks).
+QSet<QString> changedBranches(Connection &connection, const QDate &day);
 
 inline QString changedCaption() { return QStringLiteral("Изменено после утверждения"); }
 

@@ -43,8 +43,7 @@ QList<BudgetExcess> BudgetCheck::overPlan(Connection &connection, const CashProj
                                                                                         "where PlantPrefix=")
                                        + branch + QStringLiteral(" and PAY_DATA >= ") + SqlQuote(SqlDateText(first))
                                        + QStringLiteral(" and PAY_DATA < ") + SqlQuote(SqlDateText(projection.day))
-                                       + QStringLiteral(" and Flags=0 and ApproveTime is not null and Level1 <> 1 "
-                                                        "group by ")
+                                       + QStringLiteral(" and Flags=0 and Level1 <> 1 group by ")
                                        + levels);
     QMap<QString, double> usedBefore;
     for (const auto &row : used.rows)

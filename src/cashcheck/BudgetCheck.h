@@ -8,13 +8,13 @@
 class Connection;
 
 // The month's budget of each cost item a day's allowed payments go to: the plan of the payment
-// calendar (BudCalendar) against what the approved payments of the month used before the day
-// plus this day's. Items without a plan in the month are not checked.
+// calendar (BudCalendar) against its fact so far (the month's allowed payments before the day, as
+// the calendar counts them) plus this day's. Items without a plan in the month are not checked.
 struct BudgetExcess {
     QString code; // "2.1.3.0.0"
     QString name;
     double plan = 0;
-    double used = 0;  // approved before the day
+    double used = 0;  // allowed before the day
     double today = 0; // allowed on the day
     double excess() const { return used + today - plan; }
 };

@@ -29,11 +29,11 @@ bool CashCheckStore::available(Connection &connection)
 {
     try {
         // A login sees in information_schema only tables it holds a privilege on; every login
-        // reads the limits.
+        // reads the limits (the upgrade makes the three tables together).
         const auto result = connection.fetch(QStringLiteral(
             "select count(*) from information_schema.TABLES where TABLE_SCHEMA = DATABASE() "
-            "and TABLE_NAME in ('cash_limits', 'cash_checks', 'approval_prints')"));
-        return !result.rows.isEmpty() && result.rows[0].value(0).toInt() == 3;
+            "and TABLE_NAME = 'cash_limits'"));
+        return !result.rows.isEmpty() && result.rows[0].value(0).toInt() > 0;
     } catch (const SqlError &) {
         return false;
     }
