@@ -8,7 +8,6 @@
 #include "BatchSession.h"
 #include "CashCheckTable.h"
 #include "cashcheck/CashCheckStore.h"
-#include "cashcheck/CashLimitEdits.h"
 #include "data/SqlError.h"
 
 #include <QFile>
@@ -58,7 +57,7 @@ void CashCheckCommand::check(BatchSession &session)
     requireRight(session.session().rights.PayDataTab);
     branch = session.session().PlantPrefixList.value(branchIndexOf(session, branch));
     // What the projection reads: the limits, which every login may read.
-    if (!CashLimitEdits::tableExists(session.connection()))
+    if (!CashCheckStore::available(session.connection()))
         throw BatchError(BatchError::Failed, noTablesText());
 }
 

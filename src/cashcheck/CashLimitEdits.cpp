@@ -109,17 +109,6 @@ QString CashLimitEdits::changedText(const CashLimit &o, const CashLimit &n)
     return QStringLiteral("Изменен лимит остатка: ") + head(o) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
-bool CashLimitEdits::tableExists(Connection &connection)
-{
-    try {
-        const auto result = connection.fetch(QStringLiteral(
-            "select count(*) from information_schema.TABLES where TABLE_SCHEMA = DATABASE() and TABLE_NAME = 'cash_limits'"));
-        return !result.rows.isEmpty() && result.rows[0].value(0).toInt() == 1;
-    } catch (const SqlError &) {
-        return false;
-    }
-}
-
 QList<CashLimitEdits::Row> CashLimitEdits::rows()
 {
     const auto result = m_connection.fetch(

@@ -27,11 +27,6 @@ public:
 
     Connection &connection() { return m_connection; }
 
-    // Whether the database has the limits table. Unlike the check of all the cash checks' tables,
-    // this holds for every login where the server enforces the rights: each may read the limits,
-    // while only approvers and editors see the checks.
-    static bool tableExists(Connection &connection);
-
     // Every row, by branch (every branch first), bank and first day.
     QList<Row> rows();
 

@@ -1,5 +1,6 @@
 #include "TFormCashLimits.h"
 
+#include "cashcheck/CashCheckStore.h"
 #include "data/Connection.h"
 #include "data/SqlError.h"
 #include "shell/ErrorDisplay.h"
@@ -258,7 +259,7 @@ void install(TFormMain &form)
 {
     QObject::connect(&form, &TFormMain::loggedIn, &form, [&form] {
         TDataModuleMySQL *module = form.dataModule();
-        form.session().CashChecks = module && CashLimitEdits::tableExists(module->SQLConnection1());
+        form.session().CashChecks = module && CashCheckStore::available(module->SQLConnection1());
         form.updateActions();
     });
     if (QAction *action = form.action(QStringLiteral("ActionCashLimits")))
