@@ -104,21 +104,21 @@ mkdir -m 0700 "$WORK/run"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
 out="$(quillary-batch --help)" || fail "quillary-batch --help exits $?"
 for word in budmonth sales dynamics export mail-report start-balances; do
-  printf '%s' "$out" | grep -q -- "$word" || fail "--help does not name $word"
+  grep -q -- "$word" <<<"$out" || fail "--help does not name $word"
 done
 [ "$(quillary-batch --version)" = "quillary-batch $version" ] || fail "installed --version: $(quillary-batch --version)"
-quillary-admin --help | grep -q -- "--apply" || fail "quillary-admin --help does not name --apply"
+grep -q -- "--apply" <<<"$(quillary-admin --help)" || fail "quillary-admin --help does not name --apply"
 pass
 
 for p in $programs; do
   page="$R/usr/share/man/man1/$p.1.gz"
   text="$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E UTF-8 -l "$page" 2>"$WORK/man.err")" || fail "man -l $p exits $?"
   [ -s "$WORK/man.err" ] && { cat "$WORK/man.err"; fail "man -l $p warns"; }
-  printf '%s' "$text" | grep -q "^NAME" || fail "the page of $p has no NAME"
+  grep -q "^NAME" <<<"$text" || fail "the page of $p has no NAME"
 done
 text="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$R/usr/share/man/man1/quillary-batch.1.gz")"
 for part in COMMANDS VIEWS ENVIRONMENT "EXIT STATUS" QUILLARY_PASSWORD_FILE "1-5  quillary-batch"; do
-  printf '%s' "$text" | grep -q -- "$part" || fail "quillary-batch(1) lacks $part"
+  grep -q -- "$part" <<<"$text" || fail "quillary-batch(1) lacks $part"
 done
 pass
 
