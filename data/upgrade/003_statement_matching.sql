@@ -7,6 +7,8 @@ ALTER TABLE LevelList ADD COLUMN IF NOT EXISTS MatchRight TINYINT DEFAULT 0;
 
 ALTER TABLE BankPayReg ADD COLUMN IF NOT EXISTS LineId BIGINT NOT NULL AUTO_INCREMENT,
   ADD UNIQUE KEY IF NOT EXISTS bankpayreg_line (LineId);
+-- The row rule's view lists the columns it was made with; grants --apply makes it again with the key.
+DROP VIEW IF EXISTS bank_lines;
 
 -- The payee's registration code and account and the payment order's number of a register
 -- payment, delivered by the branch with its day (one row per daydata row, when known).

@@ -11,6 +11,7 @@
 #include "DynamicsCommand.h"
 #include "ExportCommand.h"
 #include "MailReportCommand.h"
+#include "MatchCommand.h"
 #include "SalesCommand.h"
 #include "data/SqlError.h"
 #include "shell/LoginService.h"
@@ -55,6 +56,7 @@ BatchTool::BatchTool()
     m_commands.push_back(std::make_unique<DynamicsCommand>());
     m_commands.push_back(std::make_unique<ExportCommand>());
     m_commands.push_back(std::make_unique<MailReportCommand>());
+    m_commands.push_back(std::make_unique<MatchCommand>());
 }
 
 BatchTool::~BatchTool() = default;

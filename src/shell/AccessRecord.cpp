@@ -88,5 +88,11 @@ bool AccessRecord::read(const DataSet &levelList, Session &session)
     if (!readInteger(levelList, QStringLiteral("PlusDataTab"), value))
         return false;
     session.rights.PlusDataTab = value != 0;
+    // Added by an upgrade: a record without the column has no such right.
+    if (levelList.hasField(QStringLiteral("MatchRight"))) {
+        if (!readInteger(levelList, QStringLiteral("MatchRight"), value))
+            return false;
+        session.rights.MatchRight = value != 0;
+    }
     return true;
 }

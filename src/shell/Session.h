@@ -26,6 +26,8 @@ struct Rights {
     bool SalesReportTab = false;
     bool ApproveRight = false;
     bool PlusDataTab = false;
+    // Statement matching (a column added by an upgrade; 0 where the column is missing).
+    bool MatchRight = false;
 };
 
 struct CompanySettings {
@@ -56,6 +58,8 @@ struct Session {
     bool TimeSyncFailed = false;
     // The server enforces the rights (grants applied by the administrator); found at login.
     bool ServerRules = false;
+    // The database has the tables of the statement matching; found at login.
+    bool MatchTables = false;
 
     // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.
     QStringList PlantPrefixList;

@@ -3,7 +3,7 @@
 #include "matching/MatchRun.h"
 #include "matching/MatchScore.h"
 #include "matching/MatchStore.h"
-#include "matching/MatchTables.h"
+#include "data/MatchTables.h"
 #include "shell/Session.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "MatchTables.h"
 
-#include "data/Connection.h"
-#include "data/SqlError.h"
+#include "Connection.h"
+#include "SqlError.h"
 
 bool MatchTables::detect(Connection &connection)
 {
