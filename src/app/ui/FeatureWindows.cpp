@@ -5,6 +5,7 @@
 #include "bank/ui/BankTabs.h"
 #include "budget/ui/BudgetTabs.h"
 #include "cash/ui/CashReportTab.h"
+#include "matching/ui/MatchWindows.h"
 #include "messaging/ui/UserMessaging.h"
 #include "printing/ui/DayRegisterAction.h"
 #include "printing/ui/GridExportAction.h"
@@ -29,4 +30,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TFormPreview", [](Startup &s) { GridPrintActions::install(*s.FormMain()); });
     Startup::registerWindow("TFormPreview", [](Startup &s) { GridExportAction::install(*s.FormMain()); });
     Startup::registerWindow("TFormPreview", [](Startup &s) { DayRegisterAction::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { MatchWindows::install(*s.FormMain()); });
 }
