@@ -91,17 +91,27 @@ MatchResult MatchAssign::run(const MatchInput &in)
     // Single candidates, and the payments smaller than their line by payee and day for groups.
     QVector<QHash<QString, QVector<int>>> smaller(in.lines.size());
     QVector<QHash<int, ScoreParts>> singleParts(in.lines.size());
+    QVector<Features> lineText(in.lines.size()), payText(in.payments.size());
+    QVector<bool> lineReady(in.lines.size(), false), payReady(in.payments.size(), false);
     for (const auto &[l, p] : in.pairs) {
         if (marked[l] || lineOpen(l) <= 0.01 || payOpen(p) <= 0.01 || activePairs.contains({in.lines[l].lineId, p}))
             continue;
+        if (!lineReady[l]) {
+            lineText[l] = lineFeatures(in.lines[l]);
+            lineReady[l] = true;
+        }
+        if (!payReady[p]) {
+            payText[p] = paymentFeatures(in.payments[p]);
+            payReady[p] = true;
+        }
         BankLine line = in.lines[l];
         line.amount = lineOpen(l);
-        const ScoreParts parts = score(line, in.payments[p], payOpen(p));
+        const ScoreParts parts = score(line, lineText[l], in.payments[p], payText[p], payOpen(p));
         singleParts[l].insert(p, parts);
         if (parts.total() >= ShowScore)
             out.lines[l].candidates.append(Candidate{l, {p}, parts, parts.total()});
         if (payOpen(p) < line.amount - 0.01) {
-            const QString payee = normalisedName(in.payments[p].komu) + QLatin1Char('|')
+            const QString payee = payText[p].name + QLatin1Char('|')
                                   + in.payments[p].key.day.toString(Qt::ISODate);
             smaller[l][payee].append(p);
         }

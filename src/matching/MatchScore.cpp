@@ -48,6 +48,26 @@ QString significantDigits(const QString &text)
     return out;
 }
 
+double normalisedSimilarity(const QString &x, const QString &y)
+{
+    if (x.isEmpty() || y.isEmpty())
+        return 0;
+    if (x == y)
+        return 1;
+    return 1.0 - double(editDistance(x, y)) / double(std::max(x.size(), y.size()));
+}
+
+// Similarity of 0.9 or more; names whose lengths differ by more than a tenth never are.
+bool similarNames(const QString &x, const QString &y)
+{
+    if (x.isEmpty() || y.isEmpty())
+        return false;
+    const qsizetype longer = std::max(x.size(), y.size());
+    if (std::abs(x.size() - y.size()) * 10 > longer)
+        return false;
+    return normalisedSimilarity(x, y) >= 0.9;
+}
+
 } // namespace
 
 bool MatchScore::sameMoney(double a, double b)
@@ -96,13 +116,7 @@ QString MatchScore::normalisedName(const QString &name)
 
 double MatchScore::nameSimilarity(const QString &a, const QString &b)
 {
-    const QString x = normalisedName(a);
-    const QString y = normalisedName(b);
-    if (x.isEmpty() || y.isEmpty())
-        return 0;
-    if (x == y)
-        return 1;
-    return 1.0 - double(editDistance(x, y)) / double(std::max(x.size(), y.size()));
+    return normalisedSimilarity(normalisedName(a), normalisedName(b));
 }
 
 QStringList MatchScore::longWords(const QString &text)
@@ -139,7 +153,29 @@ bool MatchScore::containsNumber(const QString &text, const QString &number)
     return false;
 }
 
+MatchScore::Features MatchScore::lineFeatures(const BankLine &line)
+{
+    Features f{normalisedName(line.agentName), longWords(line.reason), significantDigits(line.agentOkpo),
+               significantDigits(line.agentAccount)};
+    f.words.sort();
+    return f;
+}
+
+MatchScore::Features MatchScore::paymentFeatures(const RegisterPayment &payment)
+{
+    Features f{normalisedName(payment.komu), longWords(payment.subject), significantDigits(payment.agentOkpo),
+               significantDigits(payment.agentAccount)};
+    f.words.sort();
+    return f;
+}
+
 ScoreParts MatchScore::score(const BankLine &line, const RegisterPayment &payment, double openAmount)
+{
+    return score(line, lineFeatures(line), payment, paymentFeatures(payment), openAmount);
+}
+
+ScoreParts MatchScore::score(const BankLine &line, const Features &lf, const RegisterPayment &payment,
+                             const Features &pf, double openAmount)
 {
     ScoreParts p;
     if (sameMoney(line.amount, openAmount)) {
@@ -150,20 +186,16 @@ ScoreParts MatchScore::score(const BankLine &line, const RegisterPayment &paymen
         p.amount = 10;
     }
 
-    const QString lineCode = significantDigits(line.agentOkpo);
-    const QString payCode = significantDigits(payment.agentOkpo);
-    const QString lineAccount = significantDigits(line.agentAccount);
-    const QString payAccount = significantDigits(payment.agentAccount);
-    if (!lineCode.isEmpty() && !payCode.isEmpty()) {
-        if (lineCode == payCode)
+    if (!lf.code.isEmpty() && !pf.code.isEmpty()) {
+        if (lf.code == pf.code)
             p.counterparty = 25;
         else
             p.codeConflict = true;
     }
     if (p.counterparty == 0 && !p.codeConflict) {
-        if (!lineAccount.isEmpty() && lineAccount == payAccount)
+        if (!lf.account.isEmpty() && lf.account == pf.account)
             p.counterparty = 20;
-        else if (nameSimilarity(line.agentName, payment.komu) >= 0.9)
+        else if (similarNames(lf.name, pf.name))
             p.counterparty = 10;
     }
 
@@ -177,19 +209,29 @@ ScoreParts MatchScore::score(const BankLine &line, const RegisterPayment &paymen
             p.document = -10;
     }
 
-    const int off = workingDaysBetween(payment.key.day, line.payDate);
-    if (line.payDate == payment.key.day)
+    if (line.payDate == payment.key.day) {
         p.date = 10;
-    else if (off == 1 || off == -1)
-        p.date = 7;
-    else if (line.payDate >= windowStart(payment.key.day) && line.payDate <= windowEnd(payment.key.day))
-        p.date = 3;
+    } else {
+        const int off = workingDaysBetween(payment.key.day, line.payDate);
+        if (off == 1 || off == -1)
+            p.date = 7;
+        else if (line.payDate >= windowStart(payment.key.day) && line.payDate <= windowEnd(payment.key.day))
+            p.date = 3;
+    }
 
-    const QStringList lineWords = longWords(line.reason);
     int shared = 0;
-    for (const QString &w : longWords(payment.subject))
-        if (lineWords.contains(w))
+    for (qsizetype i = 0, j = 0; i < lf.words.size() && j < pf.words.size();) {
+        const int c = lf.words[i].compare(pf.words[j]);
+        if (c == 0) {
             ++shared;
+            ++i;
+            ++j;
+        } else if (c < 0) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
     p.text = std::min(shared, 5);
     return p;
 }

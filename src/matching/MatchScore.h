@@ -26,8 +26,20 @@ QStringList longWords(const QString &text);
 // Whether `number` stands in `text` as a whole token (not inside a longer number or word).
 bool containsNumber(const QString &text, const QString &number);
 
+// What the score reads of one side's texts, made once per line or payment.
+struct Features {
+    QString name;      // normalisedName
+    QStringList words; // longWords, sorted
+    QString code;      // significant digits of the registration code
+    QString account;   // of the account
+};
+Features lineFeatures(const BankLine &line);
+Features paymentFeatures(const RegisterPayment &payment);
+
 // The score of the line against what is still open of the payment (`openAmount`).
 ScoreParts score(const BankLine &line, const RegisterPayment &payment, double openAmount);
+ScoreParts score(const BankLine &line, const Features &lineFeatures, const RegisterPayment &payment,
+                 const Features &paymentFeatures, double openAmount);
 
 // Amounts equal within 0.01.
 bool sameMoney(double a, double b);
