@@ -21,7 +21,9 @@ qint64 roundDown(qint64 kopecks, qint64 step) { return kopecks / step * step; }
 DaySimulation::DaySimulation(DemoWorld &world, SqlSink &sink, quint64 seed)
     : m_world(world),
       m_rng(seed, 10),
+      m_matchRng(seed, 30),
       m_ledger(world, sink, seed),
+      m_requisites(sink, QStringLiteral("PayRequisites"), QStringLiteral("PlantPrefix, PAY_DATA, NPP, AgentOKPO, AgentAccount, DocNum")),
       m_plantPayments(plantPayments()),
       m_headPayments(headPayments()),
       m_writer(std::make_unique<RegisterWriter>(world, sink, seed)),
@@ -41,6 +43,7 @@ void DaySimulation::finish()
     m_cash->flush();
     m_sales->flush();
     m_ledger.flush();
+    m_requisites.flush();
 }
 
 QString DaySimulation::monthText(int offset) const
@@ -408,17 +411,56 @@ void DaySimulation::planHead(RegisterDay &day)
     day.lines += incomes;
 }
 
-void DaySimulation::execute(const RegisterDay &day)
+void DaySimulation::execute(int unit, const RegisterDay &day)
 {
     if (!day.approved)
         return;
+    int npp = 0;
     for (const RegisterLine &row : day.lines) {
+        ++npp;
         if (row.income || row.forbidden)
             continue;
-        if (row.toAccount >= 0)
+        if (row.toAccount >= 0) {
             m_ledger.transfer(row.account, row.toAccount, row.sum, row.subject);
+            continue;
+        }
+        // The branch delivers the payee's code, account and the payment order's number; now and
+        // then they are missing, the code is mistyped, the number stands only in the purpose, or
+        // the bank pays in two parts: every state of the statement matching occurs.
+        const int roll = int(m_matchRng.range(0, 99));
+        QString reasonText = reason(row);
+        QString invoice;
+        if (roll == 7) {
+            invoice = QStringLiteral("С-%1").arg(m_matchRng.range(100, 9999));
+            reasonText += u(" (счет №%1)").arg(invoice);
+        }
+        QString doc;
+        if (roll == 8 && row.sum >= 1000) {
+            const qint64 first = row.sum * 7 / 10;
+            doc = m_ledger.pay(row.account, row.party, first, reasonText, row.access);
+            m_ledger.payRest(row.account, row.party, row.sum - first, reasonText, doc);
+        } else {
+            doc = m_ledger.pay(row.account, row.party, row.sum, reasonText, row.access);
+        }
+        if (roll < 5)
+            continue; // nothing delivered
+        SqlValues v;
+        v.text(m_world.units[unit].code).date(m_day).integer(npp);
+        if (row.party.okpo.isEmpty())
+            v.null();
+        else if (roll == 6)
+            v.digits(QString::number(row.party.okpo.toLongLong() + 1)); // a mistyped code
         else
-            m_ledger.pay(row.account, row.party, row.sum, reason(row), row.access);
+            v.digits(row.party.okpo);
+        if (row.party.account.isEmpty())
+            v.null();
+        else
+            v.digits(row.party.account);
+        if (roll == 5)
+            v.null();
+        else
+            v.text(roll == 7 ? invoice : doc);
+        m_requisites.add(v);
     }
 }
 
@@ -459,7 +501,7 @@ void DaySimulation::run(const QDate &day)
             m_writer->writeDay(day, i, m_units[i], m_start);
     for (int i = 0; i < count; ++i)
         if (active(i))
-            execute(m_units[i]);
+            execute(i, m_units[i]);
     for (int i = 0; i < count; ++i) {
         if (!active(i))
             continue;
