@@ -4,6 +4,8 @@
 #include "matching/MatchRun.h"
 #include "matching/MatchScore.h"
 #include "matching/MatchStore.h"
+#include "matching/PaymentExecution.h"
+#include "data/DataSet.h"
 #include "data/MatchTables.h"
 #include "shell/Session.h"
 
@@ -36,6 +38,7 @@ private slots:
     void lineNeverMatchedTwice();
     void otherBranchAndUnapprovedStayOut();
     void withoutTheTables();
+    void executionOnTheDetailsPage();
 
 private:
     MatchRun::Outcome run(const QDate &asOf = QDate(2006, 6, 7), bool write = true);
@@ -397,6 +400,31 @@ void TestMatching::withoutTheTables()
     Connection c;
     TestDb::connect(c, plain);
     QVERIFY(!MatchTables::detect(c));
+}
+
+void TestMatching::executionOnTheDetailsPage()
+{
+    auto o = run();
+    const int partial = lineIndex(o, "404", 700);
+    MatchStore(m_c, m_session).confirm(o.input.lines[partial], {{o.input.payments[paymentIndex(o, 4)].key, 700}}, ScoreParts(), false);
+    TestDb::exec(m_db, {"UPDATE daydata SET ApproveTime = NULL WHERE NPP = 8", "UPDATE daydata SET Flags = 1 WHERE NPP = 7",
+                        "INSERT INTO daydata (PlantPrefix, PAY_DATA, NPP, KOMU, PAY_SUM, Level1, Flags, ApproveTime) VALUES "
+                        "('AA', CURDATE(), 1, 'Сегодня', 10, 2, 0, NOW())"});
+    bool enabled = true;
+    DataSet day(&m_c);
+    PaymentExecution::attach(day, m_c, [&enabled] { return enabled; });
+    day.reopen("select * from daydata where PlantPrefix = 'AA' and (PAY_DATA = '2006-06-05' or PAY_DATA = CURDATE()) "
+               "order by PAY_DATA, NPP");
+    QStringList states;
+    for (int r = 0; r < day.rowCount(); ++r)
+        states << day.value(r, "ExecState").toString();
+    // Paid, never paid (long overdue), partly paid; forbidden and unapproved show nothing;
+    // today's payment waits.
+    QCOMPARE(states, (QStringList{"исполнен", "просрочен", "просрочен", "исполнен частично", "просрочен", "просрочен", "", "",
+                                  "ожидает"}));
+    enabled = false;
+    day.reopen(day.commandText());
+    QVERIFY(day.value(0, "ExecState").isNull());
 }
 
 QTEST_GUILESS_MAIN(TestMatching)

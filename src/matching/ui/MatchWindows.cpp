@@ -1,6 +1,9 @@
 #include "MatchWindows.h"
 
 #include "TFormStatementMatch.h"
+#include "components/ui/DataGrid.h"
+#include "data/DayData.h"
+#include "matching/PaymentExecution.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/MessageService.h"
 #include "shell/TDataModuleMySQL.h"
@@ -33,6 +36,20 @@ MatchWindows *MatchWindows::install(TFormMain &form)
     connect(windows->m_action, &QAction::triggered, windows,
             [windows] { ErrorDisplay::guard([windows] { windows->ActionStatementMatchExecute(); }); });
     connect(&form, &TFormMain::rightsApplied, windows, [windows] { windows->update(); });
+    // Each approved payment of the details page shows whether the bank executed it.
+    if (DayData *day = form.dayData()) {
+        const Session *session = &form.session();
+        PaymentExecution::attach(*day->ClientDataSetDayData(), form.dataModule()->SQLConnection1(),
+                                 [session] { return session->rights.MatchRight && session->MatchTables; });
+        if (DataGrid *grid = form.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))) {
+            GridColumn column;
+            column.field = QLatin1String(PaymentExecution::Field);
+            column.title = QStringLiteral("Исполнение");
+            column.width = 110;
+            column.readOnly = true;
+            grid->addColumn(column);
+        }
+    }
     windows->update();
     return windows;
 }
@@ -46,6 +63,8 @@ void MatchWindows::update()
     m_action->setEnabled(s.rights.MatchRight && s.MatchTables);
     m_action->setToolTip(s.MatchTables ? m_action->text() : noTablesText());
     m_action->setStatusTip(m_action->toolTip());
+    if (DataGrid *grid = m_form.findChild<DataGrid *>(QStringLiteral("DBGridEh1")))
+        grid->setColumnVisible(QLatin1String(PaymentExecution::Field), s.rights.MatchRight && s.MatchTables);
     if (!s.rights.MatchRight && m_window)
         m_window->close();
 }
