@@ -42,7 +42,8 @@ CREATE TABLE IF NOT EXISTS StatementMatch (
   Reason VARCHAR(250),
   PRIMARY KEY (RecId),
   KEY statementmatch_line (LineId, RecId),
-  KEY statementmatch_pay (PlantPrefix, PAY_DATA, NPP, RecId)
+  KEY statementmatch_pay (PlantPrefix, PAY_DATA, NPP, RecId),
+  KEY statementmatch_day (PAY_DATA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Pairs a user said are not the same payment: never proposed again. Append-only.

@@ -84,16 +84,15 @@ QString MatchSource::pairsStatement(const QString &bankTable, const MatchScope &
 QString MatchSource::storedStatement(const QString &bankTable, const MatchScope &scope)
 {
     // The latest record of each line and payment (of each line for marks) that concerns the
-    // lines or the payments read.
+    // lines or the payments read; the latest ones are found once, then joined.
     const QString latest = QStringLiteral(" group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP");
     return QStringLiteral("select m.RecId, m.LineId, m.PlantPrefix, m.PAY_DATA, m.NPP, m.Amount, m.Score, m.ScoreParts, "
-                          "m.State, m.GroupId, m.UserFIO, m.MadeAt, m.Reason from StatementMatch m where m.RecId in ("
-                          "select max(s.RecId) from StatementMatch s join ")
+                          "m.State, m.GroupId, m.UserFIO, m.MadeAt, m.Reason from (select max(s.RecId) RecId from StatementMatch s join ")
            + bankTable + QStringLiteral(" b on b.LineId = s.LineId where b.PayDate between ")
            + SqlDateLiteral(scope.linesFrom()) + QStringLiteral(" and ") + SqlDateLiteral(scope.linesTo()) + latest
            + QStringLiteral(" union select max(s.RecId) from StatementMatch s where s.PAY_DATA between ")
            + SqlDateLiteral(scope.paymentsFrom()) + QStringLiteral(" and ") + SqlDateLiteral(scope.paymentsTo())
-           + latest + QStringLiteral(") order by m.RecId");
+           + latest + QStringLiteral(") last join StatementMatch m on m.RecId = last.RecId order by m.RecId");
 }
 
 MatchInput MatchSource::load(const MatchScope &scope, const QDate &asOf)

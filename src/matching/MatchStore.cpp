@@ -7,6 +7,7 @@
 #include "shell/Session.h"
 #include "shell/WorkLog.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace {
@@ -15,14 +16,16 @@ const char *LockName = "quillary statement matching";
 
 QString money(double v) { return QString::number(v, 'f', 2); }
 
-// The latest record of each pair of a line (of a payment), active ones only.
-QString activeSum(const QString &where)
+// The latest record of each pair of a line (of a payment), active ones only, summed by `group`
+// (empty: one sum).
+QString activeSum(const QString &where, const QString &group = QString())
 {
-    return QStringLiteral("select coalesce(sum(m.Amount), 0) from StatementMatch m where m.RecId in (select max(s.RecId) "
-                          "from StatementMatch s where ")
+    return QStringLiteral("select ") + (group.isEmpty() ? QString() : QStringLiteral("m.") + group + QStringLiteral(", "))
+           + QStringLiteral("coalesce(sum(m.Amount), 0) from (select max(s.RecId) RecId from StatementMatch s where ")
            + where
-           + QStringLiteral(" and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) "
-                            "and m.State in ('auto', 'confirmed', 'hand')");
+           + QStringLiteral(" and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) last "
+                            "join StatementMatch m on m.RecId = last.RecId where m.State in ('auto', 'confirmed', 'hand')")
+           + (group.isEmpty() ? QString() : QStringLiteral(" group by m.") + group);
 }
 
 QString paymentWhere(const PaymentKey &p, const QString &alias)
@@ -107,22 +110,44 @@ void MatchStore::writeAuto(const QVector<BankLine> &lines, const QVector<QPair<i
     if (matches.isEmpty())
         return;
     locked([&] {
+        // Another run may have been quicker: what it matched stays, this one's match is skipped.
+        QStringList ids;
+        for (const auto &m : matches)
+            ids << QString::number(lines[m.first].lineId);
+        QHash<qint64, double> allocated;
+        for (const auto &row : m_connection.fetch(activeSum(QStringLiteral("s.LineId in (") + ids.join(QLatin1Char(','))
+                                                                + QLatin1Char(')'),
+                                                            QStringLiteral("LineId")))
+                                   .rows)
+            allocated.insert(row[0].toLongLong(), row[1].toDouble());
+        QStringList values;
+        auto flush = [&] {
+            if (values.isEmpty())
+                return;
+            m_connection.execute(QStringLiteral("insert into StatementMatch (LineId, PlantPrefix, PAY_DATA, NPP, Amount, Score, "
+                                                "ScoreParts, State, GroupId, UserName, UserFIO, MadeAt, Reason) values ")
+                                 + values.join(QStringLiteral(", ")));
+            values.clear();
+        };
         int written = 0;
         for (int i = 0; i < matches.size(); ++i) {
             const BankLine &line = lines[matches[i].first];
             const Part &part = matches[i].second;
-            // Another run may have been quicker: what it matched stays, this one is skipped.
-            if (lineAllocated(line.lineId) + part.amount > line.amount + 0.01)
+            if (allocated.value(line.lineId) + part.amount > line.amount + 0.01)
                 continue;
-            m_connection.execute(insert(line.lineId, line.plantPrefix, &part.payment, part.amount, parts[i].total(),
-                                        parts[i].stored(), MatchRecord::Auto, 0, QString()));
+            allocated[line.lineId] += part.amount;
+            const QString one = insert(line.lineId, line.plantPrefix, &part.payment, part.amount, parts[i].total(),
+                                       parts[i].stored(), MatchRecord::Auto, 0, QString());
+            values << one.mid(one.indexOf(QStringLiteral(" values (")) + 8);
             ++written;
+            if (values.size() == 500)
+                flush();
         }
+        flush();
         if (written > 0) {
-            BankLine first = lines[matches.first().first];
             WorkLog(m_connection, m_session)
                 .WriteWorkLog(QStringLiteral("Сверка с выписками: автоматически сопоставлено строк: %1").arg(written),
-                              WorkLog::kindEdit(), first.payDate, 0, QString());
+                              WorkLog::kindEdit(), lines[matches.first().first].payDate, 0, QString());
         }
     });
 }
@@ -184,11 +209,12 @@ void MatchStore::unmatch(const BankLine &line, const PaymentKey &payment)
         if (!payment.plantPrefix.isEmpty())
             where += QStringLiteral(" and ") + paymentWhere(payment, QStringLiteral("s"));
         const auto rows = m_connection.fetch(
-            QStringLiteral("select m.PlantPrefix, m.PAY_DATA, m.NPP, m.Amount from StatementMatch m where m.RecId in "
-                           "(select max(s.RecId) from StatementMatch s where ")
+            QStringLiteral("select m.PlantPrefix, m.PAY_DATA, m.NPP, m.Amount from (select max(s.RecId) RecId "
+                           "from StatementMatch s where ")
             + where
-            + QStringLiteral(" and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) "
-                             "and m.State in ('auto', 'confirmed', 'hand') order by m.RecId"));
+            + QStringLiteral(" and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) last "
+                             "join StatementMatch m on m.RecId = last.RecId "
+                             "where m.State in ('auto', 'confirmed', 'hand') order by m.RecId"));
         if (rows.rows.isEmpty())
             throw MatchRefused(QStringLiteral("Строка выписки не сопоставлена."));
         QStringList what;

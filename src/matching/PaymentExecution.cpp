@@ -17,11 +17,12 @@ QString PaymentExecution::statement(const QStringList &days)
     QStringList quoted;
     for (const QString &d : days)
         quoted << SqlQuote(d);
-    return QStringLiteral("select m.PlantPrefix, m.PAY_DATA, m.NPP, sum(m.Amount) from StatementMatch m where m.RecId in "
-                          "(select max(s.RecId) from StatementMatch s where s.PAY_DATA in (")
+    return QStringLiteral("select m.PlantPrefix, m.PAY_DATA, m.NPP, sum(m.Amount) from (select max(s.RecId) RecId "
+                          "from StatementMatch s where s.PAY_DATA in (")
            + quoted.join(QStringLiteral(", "))
-           + QStringLiteral(") and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) "
-                            "and m.State in ('auto', 'confirmed', 'hand') group by m.PlantPrefix, m.PAY_DATA, m.NPP");
+           + QStringLiteral(") and s.NPP is not null group by s.LineId, s.PlantPrefix, s.PAY_DATA, s.NPP) last "
+                            "join StatementMatch m on m.RecId = last.RecId "
+                            "where m.State in ('auto', 'confirmed', 'hand') group by m.PlantPrefix, m.PAY_DATA, m.NPP");
 }
 
 void PaymentExecution::attach(DataSet &payments, Connection &connection, std::function<bool()> enabled)
