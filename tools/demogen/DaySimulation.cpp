@@ -24,6 +24,7 @@ DaySimulation::DaySimulation(DemoWorld &world, SqlSink &sink, quint64 seed)
       m_matchRng(seed, 30),
       m_ledger(world, sink, seed),
       m_requisites(sink, QStringLiteral("PayRequisites"), QStringLiteral("PlantPrefix, PAY_DATA, NPP, AgentOKPO, AgentAccount, DocNum")),
+      m_sink(sink),
       m_plantPayments(plantPayments()),
       m_headPayments(headPayments()),
       m_writer(std::make_unique<RegisterWriter>(world, sink, seed)),
@@ -44,6 +45,15 @@ void DaySimulation::finish()
     m_sales->flush();
     m_ledger.flush();
     m_requisites.flush();
+    for (const QString &statement : std::as_const(m_decisions))
+        m_sink.statement(statement);
+}
+
+namespace {
+// Decisions a treasurer took before the last month: the demo opens with confirmed, partial and
+// marked lines beside the ones still to look at.
+const char *DecisionColumns = "INSERT INTO StatementMatch (LineId, PlantPrefix, PAY_DATA, NPP, Amount, Score, ScoreParts, "
+                              "State, UserName, UserFIO, MadeAt, Reason) ";
 }
 
 QString DaySimulation::monthText(int offset) const
@@ -439,6 +449,34 @@ void DaySimulation::execute(int unit, const RegisterDay &day)
             const qint64 first = row.sum * 7 / 10;
             doc = m_ledger.pay(row.account, row.party, first, reasonText, row.access);
             m_ledger.payRest(row.account, row.party, row.sum - first, reasonText, doc);
+            if (m_day.addMonths(1) <= m_world.last) {
+                // The first part confirmed: the payment is partly executed, its rest proposed.
+                // The purpose repeats the subject: its words of four letters or more are shared.
+                QStringList seen;
+                QString word;
+                for (const QChar c : row.subject.toUpper() + QLatin1Char(' ')) {
+                    if (c.isLetterOrNumber()) {
+                        word += c;
+                        continue;
+                    }
+                    if (word.size() >= 4 && !seen.contains(word))
+                        seen << word;
+                    word.clear();
+                }
+                const int words = int(seen.size());
+                const int text = qMin(words, 5);
+                const QString day = m_day.toString(Qt::ISODate);
+                m_decisions << QString::fromLatin1(DecisionColumns)
+                                   + QStringLiteral("SELECT LineId, '%1', '%2', %3, %4, %5, 'amount=10;party=25;doc=20;date=10;text=%6', "
+                                                    "'confirmed', 'demo', '%7', '%2 17:30:00', NULL FROM BankPayReg "
+                                                    "WHERE PayDate = '%2' AND AccountNum = %8 AND DocNum = '%9'")
+                                         .arg(m_world.units[unit].code, day)
+                                         .arg(npp)
+                                         .arg(QString::number(first / 100.0, 'f', 2))
+                                         .arg(65 + text)
+                                         .arg(text)
+                                         .arg(u("Петренко О.И."), m_world.accounts[row.account].number, doc);
+            }
         } else {
             doc = m_ledger.pay(row.account, row.party, row.sum, reasonText, row.access);
         }
@@ -509,4 +547,13 @@ void DaySimulation::run(const QDate &day)
         m_writer->writePlan(day, i, m_world.units[i].isHead() ? 0 : m_sales->expectedSales(day, i));
     }
     m_ledger.chargeFees();
+    if (WorkingDays::opensMonth(m_day, m_world.first) && m_day.addMonths(1) <= m_world.last) {
+        // The fees of a month's first day marked as no register payment.
+        const QString day = m_day.toString(Qt::ISODate);
+        m_decisions << QString::fromLatin1(DecisionColumns)
+                           + QStringLiteral("SELECT b.LineId, p.SENDPREFIX, NULL, NULL, 0, 0, '', 'marked', 'demo', '%1', '%2 17:40:00', "
+                                            "'%3' FROM BankPayReg b JOIN plantlist p ON p.OKPO = b.AccountOKPO "
+                                            "WHERE b.PayDate = '%2' AND b.MinusSum > 0 AND b.Reason LIKE '%4%'")
+                                 .arg(u("Петренко О.И."), day, u("Комиссия банка"), u("Комиссия банка"));
+    }
 }

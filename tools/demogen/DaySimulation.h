@@ -48,6 +48,8 @@ private:
     Rng m_matchRng; // how the bank and the requisites differ from the register (statement matching)
     BankLedger m_ledger;
     InsertBuffer m_requisites;
+    SqlSink &m_sink;
+    QStringList m_decisions; // matching decisions of earlier months, written after the lines
     QDate m_day;
     QVector<RegisterDay> m_units;
     QVector<qint64> m_start;     // balances at the start of the day
