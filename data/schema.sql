@@ -74,6 +74,8 @@ CREATE TABLE LevelList (
   SalesReportTab INT DEFAULT 0,
   ApproveRight INT DEFAULT 0,
   PlusDataTab INT DEFAULT 0,
+  LimitsRight INT DEFAULT 0,
+  OverrideRight INT DEFAULT 0,
   RussFam VARCHAR(50),
   RussName VARCHAR(50),
   RussOtch VARCHAR(50),

@@ -1,6 +1,9 @@
 #include "DayApproval.h"
 
 #include "BranchNotice.h"
+#include "cashcheck/ApprovalCheck.h"
+#include "cashcheck/ApprovalPrint.h"
+#include "cashcheck/CashCheckStore.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
@@ -88,27 +91,121 @@ DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate
         ErrorDisplay::show(e);
         return Result::Failed;
     }
-    // The rows' stamp and the approval's record are one change, stored before the branch is told:
-    // a branch never hears of an approval that was not stored, and a stored one always has its record.
-    try {
-        Transaction transaction(m_connection);
-        m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
-        m_log.WriteWorkLog(approvedText(plantComboText, payData, percent), WorkLog::kindEdit(), QDate::currentDate(), 1,
-                           plantPrefix);
-        transaction.commit();
-    } catch (const SqlError &e) {
-        ErrorDisplay::show(e);
-        if (m_reload)
-            m_reload();
-        return Result::Failed;
+    QString body = noticeBody(payData, percent);
+    if (CashCheckStore::available(m_connection)) {
+        const auto checked = approveChecked(plantPrefix, payData, plantComboText);
+        if (!checked)
+            return m_lastResult;
+        // The notice gives the share stored and every override with its reason.
+        body = noticeBody(payData, checked->percent);
+        for (const QString &line : checked->overrides)
+            body += QStringLiteral("\r\n") + line;
+    } else {
+        // The rows' stamp and the approval's record are one change, stored before the branch is
+        // told: a branch never hears of an approval that was not stored, and a stored one always
+        // has its record.
+        try {
+            Transaction transaction(m_connection);
+            stampAndRecord(plantPrefix, payData, plantComboText, percent);
+            transaction.commit();
+        } catch (const SqlError &e) {
+            ErrorDisplay::show(e);
+            if (m_reload)
+                m_reload();
+            return Result::Failed;
+        }
     }
     // The notice's own failures (database or mail) are the notice's: the approval stands.
     try {
-        m_notice.SendBranchNotice(plantPrefix, QStringLiteral("XR"), noticeBody(payData, percent));
+        m_notice.SendBranchNotice(plantPrefix, QStringLiteral("XR"), body);
     } catch (const SqlError &e) {
         m_notice.reportFailure(plantPrefix, e.message());
     }
     if (m_reload)
         m_reload();
     return Result::Approved;
+}
+
+void DayApproval::stampAndRecord(const QString &plantPrefix, const QDate &payData, const QString &plantComboText,
+                                 int percent)
+{
+    m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
+    m_log.WriteWorkLog(approvedText(plantComboText, payData, percent), WorkLog::kindEdit(), QDate::currentDate(), 1,
+                       plantPrefix);
+}
+
+std::optional<DayApproval::Checked> DayApproval::approveChecked(const QString &plantPrefix, const QDate &payData,
+                                                                const QString &plantComboText)
+{
+    // The user answers what the server holds now; the approval then goes on only if the rows it
+    // locks still give the same question, else the check is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QString asked;
+        ApprovalCheck::Decision decision;
+        try {
+            const CashProjection seen = CashCheckStore::loadBranch(m_connection, payData, plantPrefix);
+            const QList<BudgetExcess> budget = BudgetCheck::overPlan(m_connection, seen);
+            const QStringList changes = changesSinceApproval(seen);
+            asked = ApprovalCheck::questionText(seen, budget, changes);
+            decision = ApprovalCheck::ask(seen, budget, changes, m_session.rights);
+        } catch (const SqlError &e) {
+            ErrorDisplay::show(e);
+            m_lastResult = Result::Failed;
+            return std::nullopt;
+        }
+        if (decision.outcome != ApprovalCheck::Outcome::Proceed) {
+            m_lastResult = decision.outcome == ApprovalCheck::Outcome::Refused ? Result::Refused : Result::Declined;
+            return std::nullopt;
+        }
+        std::optional<Checked> done;
+        try {
+            Transaction transaction(m_connection);
+            const CashProjection locked = CashCheckStore::loadBranch(m_connection, payData, plantPrefix, true);
+            const QString now = ApprovalCheck::questionText(locked, BudgetCheck::overPlan(m_connection, locked),
+                                                            changesSinceApproval(locked));
+            if (now == asked) {
+                Checked checked;
+                int allowed = 0;
+                int forbidden = 0;
+                for (const DayRow &r : locked.rows) {
+                    if (r.flags == 0)
+                        ++allowed;
+                    else if (r.flags == 1)
+                        ++forbidden;
+                }
+                checked.percent = ApprovePercent(allowed, forbidden);
+                checked.overrides = ApprovalCheck::overrideLines(locked, decision.reason);
+                const QDateTime when = QDateTime::currentDateTime();
+                stampAndRecord(plantPrefix, payData, plantComboText, checked.percent);
+                CashCheckStore::insertChecks(m_connection, locked, m_session.UserName, when, decision.reason);
+                ApprovalPrint::store(m_connection, locked, m_session.UserName, when);
+                for (const QString &line : checked.overrides)
+                    m_log.WriteWorkLog(line + QStringLiteral(" (") + plantComboText + QStringLiteral(", ")
+                                           + ShowDate(payData) + QLatin1Char(')'),
+                                       WorkLog::kindEdit(), payData, 1, plantPrefix);
+                transaction.commit();
+                done = checked;
+            }
+        } catch (const SqlError &e) {
+            ErrorDisplay::show(e);
+            if (m_reload)
+                m_reload();
+            m_lastResult = Result::Failed;
+            return std::nullopt;
+        }
+        if (done) {
+            m_lastResult = Result::Approved;
+            return done;
+        }
+        // Told only after the locks are given back.
+        Messages().warning(ApprovalCheck::changedWhileAskedMessage(), ApprovalCheck::caption());
+    }
+    m_lastResult = Result::Declined;
+    return std::nullopt;
+}
+
+QStringList DayApproval::changesSinceApproval(const CashProjection &now)
+{
+    const std::optional<QString> approved = ApprovalPrint::latest(m_connection, now.plantPrefix, now.day);
+    return approved ? ApprovalPrint::differences(*approved, ApprovalPrint::of(now)) : QStringList();
 }

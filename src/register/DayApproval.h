@@ -3,9 +3,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class BranchNotice;
+struct CashProjection;
 class Connection;
 class DataSet;
 class WorkLog;
@@ -20,7 +23,8 @@ public:
     // Reloads the day (ComboBoxPlantNameChange).
     using Reload = std::function<void()>;
 
-    enum class Result { NotLoaded, NoBranch, Declined, NoPayments, Failed, Approved };
+    // Refused: a bank's balance falls below a Stop limit and the user may not override it.
+    enum class Result { NotLoaded, NoBranch, Declined, NoPayments, Failed, Approved, Refused };
 
     DayApproval(Connection &connection, const Session &session, WorkLog &log, BranchNotice &notice,
                 Reload reload);
@@ -53,6 +57,19 @@ public:
     QString stampStatement(const QDateTime &now, const QString &plantPrefix, const QDate &day) const;
 
 private:
+    struct Checked {
+        int percent = 0;
+        QStringList overrides; // lines for the notice
+    };
+    // The stamp and the approval's record (inside the caller's transaction).
+    void stampAndRecord(const QString &plantPrefix, const QDate &payData, const QString &plantComboText, int percent);
+    // Where the database keeps cash checks: the questions, then the stamp, the record, the checks
+    // and the approval's print in one transaction. Nothing when declined, refused or failed
+    // (m_lastResult says which).
+    std::optional<Checked> approveChecked(const QString &plantPrefix, const QDate &payData,
+                                          const QString &plantComboText);
+    QStringList changesSinceApproval(const CashProjection &now);
+
     int count(const QString &plantPrefix, const QDate &day, int flags);
 
     Connection &m_connection;
@@ -60,4 +77,5 @@ private:
     WorkLog &m_log;
     BranchNotice &m_notice;
     Reload m_reload;
+    Result m_lastResult = Result::Failed;
 };

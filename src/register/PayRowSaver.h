@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "cashcheck/CashProjection.h"
 
 class Connection;
 class CostItemCode;
@@ -42,6 +45,15 @@ public:
     QString logMessage(int flags, const QString &plantPrefix, const QDate &payData, int npp) const;
 
 private:
+    // Allowing a forbidden payment where the database keeps cash checks: a red result for its bank
+    // is asked about first, and a confirmed one recorded with the change.
+    struct AllowCheck {
+        CashProjection projection; // with the payment allowed
+        QString bank;
+        bool confirmed = false;
+    };
+    std::optional<AllowCheck> allowCheck(const QString &plantPrefix, const QDate &payData, int npp);
+
     QString branchName(const QString &plantPrefix) const;
 
     Connection &m_connection;

@@ -88,6 +88,11 @@ bool AccessRecord::read(const DataSet &levelList, Session &session)
     if (!readInteger(levelList, QStringLiteral("PlusDataTab"), value))
         return false;
     session.rights.PlusDataTab = value != 0;
+    // The cash checks' rights exist only where their columns were added; absent means not granted.
+    if (readInteger(levelList, QStringLiteral("LimitsRight"), value))
+        session.rights.LimitsRight = value != 0;
+    if (readInteger(levelList, QStringLiteral("OverrideRight"), value))
+        session.rights.OverrideRight = value != 0;
     // Added by an upgrade: a record without the column has no such right.
     if (levelList.hasField(QStringLiteral("MatchRight"))) {
         if (!readInteger(levelList, QStringLiteral("MatchRight"), value))

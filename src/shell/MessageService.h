@@ -17,6 +17,16 @@ public:
     virtual Button show(const QString &caption, const QString &text, Icon icon, int buttons,
                         Button defaultButton) = 0;
 
+    // Asks for a line of text (a reason): `text` holds what was typed; false when cancelled. The
+    // prompt is shown as written. Without a window nothing can be typed: cancelled.
+    virtual bool askText(const QString &caption, const QString &prompt, QString &text)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompt);
+        Q_UNUSED(text);
+        return false;
+    }
+
     // Shortcuts.
     void error(const QString &text, const QString &caption = QStringLiteral("Ошибка"))
     {

@@ -26,6 +26,9 @@ struct Rights {
     bool SalesReportTab = false;
     bool ApproveRight = false;
     bool PlusDataTab = false;
+    // Cash checks (columns that a database without them does not have: not granted there).
+    bool LimitsRight = false;
+    bool OverrideRight = false;
     // Statement matching (a column added by an upgrade; 0 where the column is missing).
     bool MatchRight = false;
 };

@@ -52,6 +52,19 @@ public:
         return chosen;
     }
 
+    // Queues the text typed at the next askText; a null optional cancels it.
+    void answerText(const std::optional<QString> &text) { m_texts.enqueue(text); }
+    bool askText(const QString &caption, const QString &prompt, QString &text) override
+    {
+        const std::optional<QString> next = m_texts.isEmpty() ? std::nullopt : m_texts.dequeue();
+        shown.append({caption, prompt, Icon::Question, int(Button::Ok) | int(Button::Cancel), Button::Ok,
+                      next ? Button::Ok : Button::Cancel});
+        if (!next)
+            return false;
+        text = *next;
+        return true;
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -64,6 +77,7 @@ public:
     {
         shown.clear();
         m_answers.clear();
+        m_texts.clear();
     }
 
     QList<Shown> shown;
@@ -72,4 +86,5 @@ public:
 
 private:
     QQueue<std::optional<Button>> m_answers;
+    QQueue<std::optional<QString>> m_texts;
 };

@@ -6,6 +6,7 @@
 #include "grants/GrantSync.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 #include <cstdio>
@@ -41,11 +42,11 @@ void openAdmin(Connection &c, const QString &database)
     }
 }
 
-QStringList schemaStatements()
+QStringList sqlStatements(const QString &path)
 {
-    QFile file(QStringLiteral(QUILLARY_SCHEMA_FILE));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fatal(QStringLiteral("schema file missing"));
+        fatal(QStringLiteral("SQL file missing: ") + path);
     QString text = QString::fromUtf8(file.readAll());
     text.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
     QStringList out;
@@ -54,6 +55,11 @@ QStringList schemaStatements()
             out.append(part.trimmed());
     }
     return out;
+}
+
+QStringList schemaStatements()
+{
+    return sqlStatements(QStringLiteral(QUILLARY_SCHEMA_FILE));
 }
 
 } // namespace
@@ -95,6 +101,13 @@ QString createFresh(const QString &name)
         fatal(QStringLiteral("cannot create %1: %2").arg(name, e.message()));
     }
     return name;
+}
+
+void applyUpgrade(const QString &database, const QString &fileName)
+{
+    const QString path = QFileInfo(QStringLiteral(QUILLARY_SCHEMA_FILE)).absolutePath() + QStringLiteral("/upgrade/")
+                         + fileName;
+    exec(database, sqlStatements(path));
 }
 
 QString cloneDemo(const QString &name)

@@ -18,6 +18,9 @@ QString demoDatabase();
 // Drops and creates `name` with the schema and no rows.
 QString createFresh(const QString &name);
 
+// Runs one of the upgrade files (data/upgrade/<fileName>) on `database`.
+void applyUpgrade(const QString &database, const QString &fileName);
+
 // Drops and creates `name` as a copy of the demo database (schema and rows).
 QString cloneDemo(const QString &name);
 

@@ -158,10 +158,18 @@ void DataSetModel::setBackgroundHandler(ColorHandler handler)
     touchAll(this);
 }
 
+void DataSetModel::setValueHandler(ValueHandler handler)
+{
+    m_values = std::move(handler);
+    touchAll(this);
+}
+
 QVariant DataSetModel::rawValue(int row, int column) const
 {
     if (!m_dataSet || column < 0 || column >= m_fieldIndex.size())
         return QVariant();
+    if (m_fieldIndex[column] < 0 && m_values)
+        return m_values(row, m_columns.at(column).field);
     return m_dataSet->value(row, m_fieldIndex[column]);
 }
 

@@ -26,6 +26,8 @@ public:
     using ColorHandler = std::function<QColor(int row, const QString &field)>;
     using HintHandler = std::function<QString(int row, const QString &field)>;
     using BeforePost = std::function<bool(int row, const QString &field, const QVariant &value)>;
+    // Values of columns whose field the data set does not have (figures the view works out).
+    using ValueHandler = std::function<QVariant(int row, const QString &field)>;
 
     explicit DataSetModel(QObject *parent = nullptr);
 
@@ -53,6 +55,7 @@ public:
     void setFontColorHandler(ColorHandler handler);
     void setBackgroundHandler(ColorHandler handler);
     void setHintHandler(HintHandler handler) { m_hintHandler = std::move(handler); }
+    void setValueHandler(ValueHandler handler);
     void setHint(const QString &hint) { m_hint = hint; }
     QString hint() const { return m_hint; }
     void setBeforePost(BeforePost hook) { m_beforePost = std::move(hook); }
@@ -98,6 +101,7 @@ private:
     QVector<int> m_fieldType;   // per column: QMetaType id
     bool m_readOnly = false;
     QColor m_textColor;
+    ValueHandler m_values;
     ColorHandler m_fontColor;
     ColorHandler m_background;
     HintHandler m_hintHandler;

@@ -1,6 +1,9 @@
 #include "MoneyMoveTab.h"
 
 #include "CaptionPanel.h"
+#include "cashcheck/ApprovalPrint.h"
+#include "data/DataSet.h"
+#include "data/SqlError.h"
 #include "components/ui/DataGrid.h"
 #include "register/MoneyMove.h"
 #include "shell/DaySelection.h"
@@ -24,6 +27,20 @@ MoneyMoveTab::MoneyMoveTab(TFormMain &form, QWidget *parent)
     for (GridColumnDef &c : columns)
         c.width = c.field == QLatin1String("PlantName") ? 150 : 110;
     GridColumnDefs::setColumns(*m_grid, columns);
+    // The mark of a branch whose day changed after it was approved (with cash checks only).
+    GridColumn mark;
+    mark.field = QStringLiteral("ApprovalMark");
+    mark.title = QStringLiteral("Утверждение");
+    mark.width = 190;
+    mark.visible = false;
+    mark.textColor = QColor(0xb0, 0, 0);
+    m_grid->addColumn(mark);
+    m_grid->model()->setValueHandler([this](int row, const QString &field) -> QVariant {
+        if (field != QLatin1String("ApprovalMark"))
+            return QVariant();
+        const QString prefix = m_view->SQLClientDataSetPayIncome()->value(row, QStringLiteral("PlantPrefix")).toString();
+        return m_changed.contains(prefix.trimmed()) ? QVariant(ApprovalPrint::changedCaption()) : QVariant();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,6 +62,12 @@ QLabel *MoneyMoveTab::LabelCurDateDay() const
 void MoneyMoveTab::RefreshMoneyMove()
 {
     m_view->RefreshMoneyMove(m_form.session().CurrentDay);
+    try {
+        m_changed = ApprovalPrint::changedBranches(m_form.dataModule()->SQLConnection1(), m_form.session().CurrentDay);
+    } catch (const SqlError &) {
+        m_changed.clear(); // the movement shows without the marks
+    }
+    m_grid->setColumnVisible(QStringLiteral("ApprovalMark"), !m_changed.isEmpty());
 }
 
 void MoneyMoveTab::showDay(const QDate &day)

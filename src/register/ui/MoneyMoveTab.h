@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class CaptionPanel;
@@ -32,4 +33,5 @@ private:
     MoneyMove *m_view;
     CaptionPanel *m_top;
     DataGrid *m_grid;
+    QSet<QString> m_changed; // branches whose day changed after its approval
 };

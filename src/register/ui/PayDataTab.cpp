@@ -4,9 +4,13 @@
 #include "PayDataHeader.h"
 #include "PayGrid.h"
 #include "PayRowPoster.h"
+#include "cashcheck/ui/CashDayPanel.h"
+#include "data/SqlError.h"
+#include "shell/TDataModuleMySQL.h"
 #include "components/ui/GridPositionKeeper.h"
 #include "components/ui/ShownText.h"
 #include "components/ui/DataGrid.h"
+#include "components/ui/GridTableView.h"
 #include "data/DataSet.h"
 #include "data/DayData.h"
 #include "data/PumpMessages.h"
@@ -82,7 +86,11 @@ PayDataTab::PayDataTab(TFormMain &form, DayData &dayData, PayRowSaver &saver, Da
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    m_cash = new CashDayPanel(this);
+    m_expenses->addBalanceColumn([this](int npp) { return m_cash->balanceAfter(npp); },
+                                 [this](int npp) { return m_cash->belowLimit(npp); });
     layout->addWidget(m_header);
+    layout->addWidget(m_cash);
     layout->addWidget(m_details, 1);
     layout->addWidget(buildBottom());
 
@@ -106,6 +114,7 @@ PayDataTab::PayDataTab(TFormMain &form, DayData &dayData, PayRowSaver &saver, Da
     connect(CheckBoxShowDisabledSum(), &QCheckBox::clicked, this, guarded(&PayDataTab::CheckBoxShowDisabledSumClick));
     connect(ButApprove(), &QPushButton::clicked, this, guarded(&PayDataTab::ButApproveClick));
     connect(&m_dayData, &DayData::sumsChanged, this, &PayDataTab::showSums);
+    connect(&m_dayData, &DayData::dayLoaded, this, &PayDataTab::refreshCash);
     showSums();
 }
 
@@ -298,4 +307,20 @@ void PayDataTab::showSums()
 {
     LabelIncomeSum()->setText(m_dayData.incomeSumText());
     m_dayOstatok->setText(m_dayData.dayOstatokText());
+}
+
+void PayDataTab::refreshCash()
+{
+    const Session &session = m_form.session();
+    if (m_form.dataModule()) {
+        try {
+            m_cash->refresh(m_form.dataModule()->SQLConnection1(), session.CurrentDay, session.CurrentPlantPrefix);
+        } catch (const SqlError &) {
+            // The check's figures are an addition to the day: the day shows without them.
+        }
+    } else {
+        m_cash->clear();
+    }
+    DBGridEh1()->setColumnVisible(PayGrid::balanceField(), m_cash->active());
+    DBGridEh1()->view()->viewport()->update();
 }

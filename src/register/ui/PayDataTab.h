@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CashDayPanel;
 class DataGrid;
 class DataSet;
 class DayApproval;
@@ -45,6 +46,7 @@ public:
     QTabWidget *PageControlDetails() const { return m_details; }
     DataGrid *DBGridEh1() const;
     DataGrid *DBGridEhDayIncome() const;
+    CashDayPanel *cashPanel() const { return m_cash; }
 
     // The branch of the combo becomes the branch on show; the day is reloaded with the wait
     // window once a day has been chosen, errors swallowed.
@@ -72,6 +74,8 @@ private:
     bool savePayRow(PayGrid *grid, int row);
     void reloadWithWait();
     void showSums();
+    // The cash per bank of the branch's day (after every load).
+    void refreshCash();
 
     TFormMain &m_form;
     DayData &m_dayData;
@@ -82,6 +86,7 @@ private:
     PayRowPoster *m_expensesPoster = nullptr;
     PayRowPoster *m_incomePoster = nullptr;
     PayDataHeader *m_header;
+    CashDayPanel *m_cash;
     QTabWidget *m_details;
     QTabBar *m_plantTabs;
     QLabel *m_dayOstatok;

@@ -14,6 +14,11 @@ PayGrid::PayGrid(Kind kind, DataGrid *grid, DataSet *dataSet)
     addColumns();
 
     m_grid->setFontColorHandler([this](int row, const QString &field) {
+        if (m_below && field == balanceField()) {
+            const QVariant npp = m_dataSet->value(row, QStringLiteral("NPP"));
+            if (!npp.isNull() && m_below(npp.toInt()))
+                return QColor(Qt::red);
+        }
         const bool focused = row == m_grid->currentRow()
                              && field.compare(m_grid->currentField(), Qt::CaseInsensitive) == 0;
         const auto colour = PayRowDisplay::DBGridEh1DrawColumnCell(
@@ -41,6 +46,28 @@ void PayGrid::addColumns()
             column.width = statusWidth;
         m_grid->addColumn(column);
     }
+}
+
+void PayGrid::addBalanceColumn(Balance balance, Below below)
+{
+    GridColumn column;
+    column.field = balanceField();
+    column.title = QStringLiteral("Остаток после платежа");
+    column.width = 110;
+    column.displayFormat = moneyFormat();
+    column.readOnly = true;
+    column.visible = false;
+    m_grid->addColumn(column);
+    m_below = std::move(below);
+    m_grid->model()->setValueHandler([this, balance = std::move(balance)](int row, const QString &field) -> QVariant {
+        if (field != balanceField())
+            return QVariant();
+        const QVariant npp = m_dataSet->value(row, QStringLiteral("NPP"));
+        if (npp.isNull())
+            return QVariant();
+        const std::optional<double> value = balance(npp.toInt());
+        return value ? QVariant(*value) : QVariant();
+    });
 }
 
 void PayGrid::updateHint()

@@ -3,6 +3,8 @@
 #include "register/PayRowDisplay.h"
 
 #include <QObject>
+#include <functional>
+#include <optional>
 
 class DataGrid;
 class DataSet;
@@ -26,6 +28,13 @@ public:
     // Texts and stored values of the status drop-down.
     static QStringList flagTexts() { return PayRowDisplay::flagTexts(); }
 
+    // The column "Остаток после платежа" (field BalanceAfter): the bank's balance after each
+    // allowed payment, red below the bank's limit; both looked up by the row's NPP.
+    using Balance = std::function<std::optional<double>(int npp)>;
+    using Below = std::function<bool(int npp)>;
+    void addBalanceColumn(Balance balance, Below below);
+    static QString balanceField() { return QStringLiteral("BalanceAfter"); }
+
 private:
     void addColumns();
     // ClientDataSetDayDataAfterScroll: the cost item's path as the grid's hint.
@@ -34,4 +43,5 @@ private:
     Kind m_kind;
     DataGrid *m_grid;
     DataSet *m_dataSet;
+    Below m_below;
 };

@@ -1,6 +1,11 @@
 #include "DialogMessageService.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 
 namespace {
@@ -71,4 +76,28 @@ MessageService::Button DialogMessageService::show(const QString &caption, const 
     if (buttons & int(Button::No))
         return Button::No;
     return Button::Ok;
+}
+
+bool DialogMessageService::askText(const QString &caption, const QString &prompt, QString &text)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    auto *label = new QLabel(shownText(prompt), &dialog);
+    label->setTextFormat(Qt::PlainText); // bank names and amounts, shown as written
+    label->setWordWrap(true);
+    auto *edit = new QLineEdit(text, &dialog);
+    edit->setObjectName(QStringLiteral("EditAskedText"));
+    edit->setMaxLength(250);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(480);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = edit->text();
+    return true;
 }

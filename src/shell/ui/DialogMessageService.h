@@ -12,6 +12,7 @@ class DialogMessageService : public MessageService
 public:
     Button show(const QString &caption, const QString &text, Icon icon, int buttons,
                  Button defaultButton) override;
+    bool askText(const QString &caption, const QString &prompt, QString &text) override;
 
     // The box as it will be shown.
     static std::unique_ptr<QMessageBox> build(const QString &caption, const QString &text, Icon icon, int buttons,
