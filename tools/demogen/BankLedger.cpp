@@ -95,6 +95,14 @@ QString BankLedger::pay(int account, const DemoParty &to, qint64 kopecks, const 
     return doc;
 }
 
+void BankLedger::skipLine(int account, int accessLevel)
+{
+    m_world.accounts[account].nextDoc++;
+    m_rng.range(8 * 60, 10 * 60);
+    if (accessLevel < 0)
+        defaultAccess(account, m_rng);
+}
+
 void BankLedger::payRest(int account, const DemoParty &to, qint64 kopecks, const QString &reason, const QString &docNum)
 {
     line(account, to, 0, kopecks, reason, docNum + QStringLiteral("/2"), -1, &m_restRng);

@@ -25,6 +25,9 @@ public:
     // A second line of a payment the bank made in two parts: document "<docNum>/2", its time and
     // access from a stream of its own, so that the other lines stay as they were.
     void payRest(int account, const DemoParty &to, qint64 kopecks, const QString &reason, const QString &docNum);
+    // A payment the bank joined into another's line: takes the draws and the document number its
+    // own line would have taken, so that the other lines stay as they were; writes nothing.
+    void skipLine(int account, int accessLevel);
     // Between two of the company's accounts: one line on each side's statement, same document.
     void transfer(int from, int to, qint64 kopecks, const QString &reason);
     // The day's fee line for every account that paid something.

@@ -5,6 +5,8 @@
 #include "SalesBook.h"
 #include "WorkingDays.h"
 
+#include <QHash>
+
 using namespace DemoCatalog;
 
 namespace {
@@ -425,13 +427,46 @@ void DaySimulation::execute(int unit, const RegisterDay &day)
 {
     if (!day.approved)
         return;
+    auto outside = [](const RegisterLine &r) { return !r.income && !r.forbidden && r.toAccount < 0; };
+    // Now and then the bank pays two payments of one payee and day in one line (many-to-one).
+    QHash<int, QString> joinedDoc; // a row paid within an earlier row's line: that line's document
+    QHash<int, qint64> joinedSum;  // the earlier row: what its line adds
     int npp = 0;
     for (const RegisterLine &row : day.lines) {
         ++npp;
+        const int index = npp - 1;
         if (row.income || row.forbidden)
             continue;
         if (row.toAccount >= 0) {
             m_ledger.transfer(row.account, row.toAccount, row.sum, row.subject);
+            continue;
+        }
+        if (joinedDoc.contains(index)) {
+            m_ledger.skipLine(row.account, row.access);
+            if (!row.party.okpo.isEmpty())
+                m_requisites.add(SqlValues().text(m_world.units[unit].code).date(m_day).integer(npp).digits(row.party.okpo)
+                                     .null().text(joinedDoc.value(index)));
+            continue;
+        }
+        if (!row.party.okpo.isEmpty() && m_matchRng.percent(30)) {
+            for (int j = index + 1; j < day.lines.size(); ++j) {
+                const RegisterLine &other = day.lines[j];
+                if (outside(other) && !joinedDoc.contains(j) && other.account == row.account
+                    && other.party.okpo == row.party.okpo && other.party.shortName == row.party.shortName) {
+                    joinedDoc.insert(j, QString());
+                    joinedSum.insert(index, other.sum);
+                    break;
+                }
+            }
+        }
+        if (joinedSum.contains(index)) {
+            const QString doc = m_ledger.pay(row.account, row.party, row.sum + joinedSum.value(index), reason(row), row.access);
+            for (auto it = joinedDoc.begin(); it != joinedDoc.end(); ++it)
+                if (it.value().isEmpty())
+                    it.value() = doc;
+            if (!row.party.okpo.isEmpty())
+                m_requisites.add(SqlValues().text(m_world.units[unit].code).date(m_day).integer(npp).digits(row.party.okpo)
+                                     .null().text(doc));
             continue;
         }
         // The branch delivers the payee's code, account and the payment order's number; now and
