@@ -12,6 +12,7 @@
 #include "DynamicsCommand.h"
 #include "ExportCommand.h"
 #include "MailReportCommand.h"
+#include "MatchCommand.h"
 #include "SalesCommand.h"
 #include "data/SqlError.h"
 #include "shell/LoginService.h"
@@ -57,6 +58,7 @@ BatchTool::BatchTool()
     m_commands.push_back(std::make_unique<ExportCommand>());
     m_commands.push_back(std::make_unique<MailReportCommand>());
     m_commands.push_back(std::make_unique<CashCheckCommand>());
+    m_commands.push_back(std::make_unique<MatchCommand>());
 }
 
 BatchTool::~BatchTool() = default;

@@ -100,6 +100,15 @@ const QVector<GrantRule> &GrantMap::rules()
         rule("SalesReportTab", "INSERT", "sales_report"),
         rule("SalesReportTab", "UPDATE", "sales_report"),
         rule("SalesReportTab", "DELETE", "sales_report"),
+        // Statement matching (tables of an upgrade): the lines through the view of the row rule,
+        // and the records of matches and rejected pairs, appended only.
+        rule("MatchRight", "SELECT", BankLinesView),
+        rule("MatchRight", "SELECT", "BankPayReg", {"LineId"}),
+        rule("MatchRight", "SELECT", "PayRequisites"),
+        rule("MatchRight", "SELECT", "StatementMatch"),
+        rule("MatchRight", "INSERT", "StatementMatch"),
+        rule("MatchRight", "SELECT", "StatementReject"),
+        rule("MatchRight", "INSERT", "StatementReject"),
     };
     return table;
 }

@@ -93,5 +93,11 @@ bool AccessRecord::read(const DataSet &levelList, Session &session)
         session.rights.LimitsRight = value != 0;
     if (readInteger(levelList, QStringLiteral("OverrideRight"), value))
         session.rights.OverrideRight = value != 0;
+    // Added by an upgrade: a record without the column has no such right.
+    if (levelList.hasField(QStringLiteral("MatchRight"))) {
+        if (!readInteger(levelList, QStringLiteral("MatchRight"), value))
+            return false;
+        session.rights.MatchRight = value != 0;
+    }
     return true;
 }

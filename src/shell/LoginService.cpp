@@ -11,6 +11,7 @@
 #include "WorkstationClock.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/MatchTables.h"
 #include "data/ServerRules.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -133,6 +134,7 @@ void LoginService::readAccessRecord()
     ds.close();
     // Whether the server enforces the rights decides what the views read.
     m_session.ServerRules = ServerRules::detect(m_dataModule.SQLConnection1());
+    m_session.MatchTables = MatchTables::detect(m_dataModule.SQLConnection1());
     if (!ok)
         Messages().error(accessFailedText());
 }

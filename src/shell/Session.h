@@ -29,6 +29,8 @@ struct Rights {
     // Cash checks (columns that a database without them does not have: not granted there).
     bool LimitsRight = false;
     bool OverrideRight = false;
+    // Statement matching (a column added by an upgrade; 0 where the column is missing).
+    bool MatchRight = false;
 };
 
 struct CompanySettings {
@@ -61,6 +63,8 @@ struct Session {
     bool ServerRules = false;
     // The database keeps the limits of the bank balances (cash_limits exists); found at login.
     bool CashChecks = false;
+    // The database has the tables of the statement matching; found at login.
+    bool MatchTables = false;
 
     // Branch lists, index for index beside the items of every branch combo; item 0 = all branches.
     QStringList PlantPrefixList;

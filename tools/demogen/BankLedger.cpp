@@ -11,6 +11,7 @@ QString u(const char *text) { return QString::fromUtf8(text); }
 BankLedger::BankLedger(DemoWorld &world, SqlSink &sink, quint64 seed)
     : m_world(world),
       m_rng(seed, 20),
+      m_restRng(seed, 21),
       m_paidToday(world.accounts.size(), 0),
       m_lines(sink, QStringLiteral("BankPayReg"),
               QStringLiteral("RecTime, AccessLevel, BankName, PayDate, AccountOKPO, AccountMFO, AccountNum, "
@@ -34,20 +35,21 @@ void BankLedger::openDay(const QDate &day)
     }
 }
 
-int BankLedger::defaultAccess(int account)
+int BankLedger::defaultAccess(int account, Rng &rng)
 {
     // Most lines are open to everybody; the head company's own are graded, a few are closed.
     const DemoAccount &a = m_world.accounts[account];
-    if (m_rng.percent(3))
-        return int(m_rng.range(1, 10));
+    if (rng.percent(3))
+        return int(rng.range(1, 10));
     if (a.number.startsWith(QLatin1Char('9')))
         return 10;
     return m_world.units[a.unit].isHead() ? 5 : 0;
 }
 
 void BankLedger::line(int account, const DemoParty &agent, qint64 plus, qint64 minus, const QString &reason,
-                      const QString &docNum, int accessLevel)
+                      const QString &docNum, int accessLevel, Rng *rng)
 {
+    Rng &r = rng ? *rng : m_rng;
     DemoAccount &a = m_world.accounts[account];
     const DemoUnit &unit = m_world.units[a.unit];
     const auto &bank = m_world.banks[a.bank];
@@ -56,11 +58,11 @@ void BankLedger::line(int account, const DemoParty &agent, qint64 plus, qint64 m
         qFatal("demogen: account %s below zero on %s", qPrintable(a.number), qPrintable(m_day.toString()));
     if (reason.size() > 250 || agent.fullName.size() > 200)
         qFatal("demogen: statement text too long: %s", qPrintable(reason));
-    const int minutes = int(m_rng.range(8 * 60, 10 * 60));
+    const int minutes = int(r.range(8 * 60, 10 * 60));
     const double recTime = std::round((m_recTimeDay + minutes / 1440.0) * 1e6) / 1e6;
     m_lines.add(SqlValues()
                     .number(recTime)
-                    .integer(accessLevel >= 0 ? accessLevel : defaultAccess(account))
+                    .integer(accessLevel >= 0 ? accessLevel : defaultAccess(account, r))
                     .text(u(bank.name))
                     .date(m_day)
                     .digits(unit.okpo)
@@ -84,11 +86,26 @@ void BankLedger::receive(int account, const DemoParty &from, qint64 kopecks, con
     line(account, from, kopecks, 0, reason, docNum, accessLevel);
 }
 
-void BankLedger::pay(int account, const DemoParty &to, qint64 kopecks, const QString &reason, int accessLevel)
+QString BankLedger::pay(int account, const DemoParty &to, qint64 kopecks, const QString &reason, int accessLevel)
 {
     DemoAccount &a = m_world.accounts[account];
     const QString doc = QString::number(a.nextDoc++);
     line(account, to, 0, kopecks, reason, doc, accessLevel);
+    m_paidToday[account] += kopecks;
+    return doc;
+}
+
+void BankLedger::skipLine(int account, int accessLevel)
+{
+    m_world.accounts[account].nextDoc++;
+    m_rng.range(8 * 60, 10 * 60);
+    if (accessLevel < 0)
+        defaultAccess(account, m_rng);
+}
+
+void BankLedger::payRest(int account, const DemoParty &to, qint64 kopecks, const QString &reason, const QString &docNum)
+{
+    line(account, to, 0, kopecks, reason, docNum + QStringLiteral("/2"), -1, &m_restRng);
     m_paidToday[account] += kopecks;
 }
 

@@ -5,6 +5,8 @@
 #include "SalesBook.h"
 #include "WorkingDays.h"
 
+#include <QHash>
+
 using namespace DemoCatalog;
 
 namespace {
@@ -21,7 +23,10 @@ qint64 roundDown(qint64 kopecks, qint64 step) { return kopecks / step * step; }
 DaySimulation::DaySimulation(DemoWorld &world, SqlSink &sink, quint64 seed)
     : m_world(world),
       m_rng(seed, 10),
+      m_matchRng(seed, 30),
       m_ledger(world, sink, seed),
+      m_requisites(sink, QStringLiteral("PayRequisites"), QStringLiteral("PlantPrefix, PAY_DATA, NPP, AgentOKPO, AgentAccount, DocNum")),
+      m_sink(sink),
       m_plantPayments(plantPayments()),
       m_headPayments(headPayments()),
       m_writer(std::make_unique<RegisterWriter>(world, sink, seed)),
@@ -41,6 +46,16 @@ void DaySimulation::finish()
     m_cash->flush();
     m_sales->flush();
     m_ledger.flush();
+    m_requisites.flush();
+    for (const QString &statement : std::as_const(m_decisions))
+        m_sink.statement(statement);
+}
+
+namespace {
+// Decisions a treasurer took before the last month: the demo opens with confirmed, partial and
+// marked lines beside the ones still to look at.
+const char *DecisionColumns = "INSERT INTO StatementMatch (LineId, PlantPrefix, PAY_DATA, NPP, Amount, Score, ScoreParts, "
+                              "State, UserName, UserFIO, MadeAt, Reason) ";
 }
 
 QString DaySimulation::monthText(int offset) const
@@ -408,17 +423,117 @@ void DaySimulation::planHead(RegisterDay &day)
     day.lines += incomes;
 }
 
-void DaySimulation::execute(const RegisterDay &day)
+void DaySimulation::execute(int unit, const RegisterDay &day)
 {
     if (!day.approved)
         return;
+    auto outside = [](const RegisterLine &r) { return !r.income && !r.forbidden && r.toAccount < 0; };
+    // Now and then the bank pays two payments of one payee and day in one line (many-to-one).
+    QHash<int, QString> joinedDoc; // a row paid within an earlier row's line: that line's document
+    QHash<int, qint64> joinedSum;  // the earlier row: what its line adds
+    int npp = 0;
     for (const RegisterLine &row : day.lines) {
+        ++npp;
+        const int index = npp - 1;
         if (row.income || row.forbidden)
             continue;
-        if (row.toAccount >= 0)
+        if (row.toAccount >= 0) {
             m_ledger.transfer(row.account, row.toAccount, row.sum, row.subject);
+            continue;
+        }
+        if (joinedDoc.contains(index)) {
+            m_ledger.skipLine(row.account, row.access);
+            if (!row.party.okpo.isEmpty())
+                m_requisites.add(SqlValues().text(m_world.units[unit].code).date(m_day).integer(npp).digits(row.party.okpo)
+                                     .null().text(joinedDoc.value(index)));
+            continue;
+        }
+        if (!row.party.okpo.isEmpty() && m_matchRng.percent(30)) {
+            for (int j = index + 1; j < day.lines.size(); ++j) {
+                const RegisterLine &other = day.lines[j];
+                if (outside(other) && !joinedDoc.contains(j) && other.account == row.account
+                    && other.party.okpo == row.party.okpo && other.party.shortName == row.party.shortName) {
+                    joinedDoc.insert(j, QString());
+                    joinedSum.insert(index, other.sum);
+                    break;
+                }
+            }
+        }
+        if (joinedSum.contains(index)) {
+            const QString doc = m_ledger.pay(row.account, row.party, row.sum + joinedSum.value(index), reason(row), row.access);
+            for (auto it = joinedDoc.begin(); it != joinedDoc.end(); ++it)
+                if (it.value().isEmpty())
+                    it.value() = doc;
+            if (!row.party.okpo.isEmpty())
+                m_requisites.add(SqlValues().text(m_world.units[unit].code).date(m_day).integer(npp).digits(row.party.okpo)
+                                     .null().text(doc));
+            continue;
+        }
+        // The branch delivers the payee's code, account and the payment order's number; now and
+        // then they are missing, the code is mistyped, the number stands only in the purpose, or
+        // the bank pays in two parts: every state of the statement matching occurs.
+        const int roll = int(m_matchRng.range(0, 99));
+        QString reasonText = reason(row);
+        QString invoice;
+        if (roll == 7) {
+            invoice = QStringLiteral("С-%1").arg(m_matchRng.range(100, 9999));
+            reasonText += u(" (счет №%1)").arg(invoice);
+        }
+        QString doc;
+        if (roll == 8 && row.sum >= 1000) {
+            const qint64 first = row.sum * 7 / 10;
+            doc = m_ledger.pay(row.account, row.party, first, reasonText, row.access);
+            m_ledger.payRest(row.account, row.party, row.sum - first, reasonText, doc);
+            if (m_day.addMonths(1) <= m_world.last) {
+                // The first part confirmed: the payment is partly executed, its rest proposed.
+                // The purpose repeats the subject: its words of four letters or more are shared.
+                QStringList seen;
+                QString word;
+                for (const QChar c : row.subject.toUpper() + QLatin1Char(' ')) {
+                    if (c.isLetterOrNumber()) {
+                        word += c;
+                        continue;
+                    }
+                    if (word.size() >= 4 && !seen.contains(word))
+                        seen << word;
+                    word.clear();
+                }
+                const int words = int(seen.size());
+                const int text = qMin(words, 5);
+                const QString day = m_day.toString(Qt::ISODate);
+                m_decisions << QString::fromLatin1(DecisionColumns)
+                                   + QStringLiteral("SELECT LineId, '%1', '%2', %3, %4, %5, 'amount=10;party=25;doc=20;date=10;text=%6', "
+                                                    "'confirmed', 'demo', '%7', '%2 17:30:00', NULL FROM BankPayReg "
+                                                    "WHERE PayDate = '%2' AND AccountNum = %8 AND DocNum = '%9'")
+                                         .arg(m_world.units[unit].code, day)
+                                         .arg(npp)
+                                         .arg(QString::number(first / 100.0, 'f', 2))
+                                         .arg(65 + text)
+                                         .arg(text)
+                                         .arg(u("Петренко О.И."), m_world.accounts[row.account].number, doc);
+            }
+        } else {
+            doc = m_ledger.pay(row.account, row.party, row.sum, reasonText, row.access);
+        }
+        if (roll < 5)
+            continue; // nothing delivered
+        SqlValues v;
+        v.text(m_world.units[unit].code).date(m_day).integer(npp);
+        if (row.party.okpo.isEmpty())
+            v.null();
+        else if (roll == 6)
+            v.digits(QString::number(row.party.okpo.toLongLong() + 1)); // a mistyped code
         else
-            m_ledger.pay(row.account, row.party, row.sum, reason(row), row.access);
+            v.digits(row.party.okpo);
+        if (row.party.account.isEmpty())
+            v.null();
+        else
+            v.digits(row.party.account);
+        if (roll == 5)
+            v.null();
+        else
+            v.text(roll == 7 ? invoice : doc);
+        m_requisites.add(v);
     }
 }
 
@@ -459,7 +574,7 @@ void DaySimulation::run(const QDate &day)
             m_writer->writeDay(day, i, m_units[i], m_start);
     for (int i = 0; i < count; ++i)
         if (active(i))
-            execute(m_units[i]);
+            execute(i, m_units[i]);
     for (int i = 0; i < count; ++i) {
         if (!active(i))
             continue;
@@ -467,4 +582,13 @@ void DaySimulation::run(const QDate &day)
         m_writer->writePlan(day, i, m_world.units[i].isHead() ? 0 : m_sales->expectedSales(day, i));
     }
     m_ledger.chargeFees();
+    if (WorkingDays::opensMonth(m_day, m_world.first) && m_day.addMonths(1) <= m_world.last) {
+        // The fees of a month's first day marked as no register payment.
+        const QString day = m_day.toString(Qt::ISODate);
+        m_decisions << QString::fromLatin1(DecisionColumns)
+                           + QStringLiteral("SELECT b.LineId, p.SENDPREFIX, NULL, NULL, 0, 0, '', 'marked', 'demo', '%1', '%2 17:40:00', "
+                                            "'%3' FROM BankPayReg b JOIN plantlist p ON p.OKPO = b.AccountOKPO "
+                                            "WHERE b.PayDate = '%2' AND b.MinusSum > 0 AND b.Reason LIKE '%4%'")
+                                 .arg(u("Петренко О.И."), day, u("Комиссия банка"), u("Комиссия банка"));
+    }
 }

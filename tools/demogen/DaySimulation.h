@@ -39,13 +39,17 @@ private:
     // Books the head company's receipts of the day; returns how many receipts the register leaves
     // to the bank statements.
     int receiveOutsideMoney(RegisterDay &day);
-    void execute(const RegisterDay &day);
+    void execute(int unit, const RegisterDay &day);
     QString reason(const RegisterLine &row) const;
     int headAccount(int bank, const char *prefix) const;
 
     DemoWorld &m_world;
     Rng m_rng;
+    Rng m_matchRng; // how the bank and the requisites differ from the register (statement matching)
     BankLedger m_ledger;
+    InsertBuffer m_requisites;
+    SqlSink &m_sink;
+    QStringList m_decisions; // matching decisions of earlier months, written after the lines
     QDate m_day;
     QVector<RegisterDay> m_units;
     QVector<qint64> m_start;     // balances at the start of the day

@@ -106,4 +106,6 @@ void writeReferenceTables(const DemoWorld &world, SqlSink &sink)
     writeSubjects(sink);
     writeAccounts(world, sink);
     writeUsers(sink);
+    // The statement matching's right (a column of an upgrade) for the demo login.
+    sink.statement(QStringLiteral("UPDATE LevelList SET MatchRight = 1 WHERE UserName = 'demo'"));
 }

@@ -6,6 +6,7 @@
 #include "budget/ui/BudgetTabs.h"
 #include "cash/ui/CashReportTab.h"
 #include "cashcheck/ui/TFormCashLimits.h"
+#include "matching/ui/MatchWindows.h"
 #include "messaging/ui/UserMessaging.h"
 #include "printing/ui/DayRegisterAction.h"
 #include "printing/ui/GridExportAction.h"
@@ -31,4 +32,5 @@ void RegisterFeatureWindows()
     Startup::registerWindow("TFormPreview", [](Startup &s) { GridPrintActions::install(*s.FormMain()); });
     Startup::registerWindow("TFormPreview", [](Startup &s) { GridExportAction::install(*s.FormMain()); });
     Startup::registerWindow("TFormPreview", [](Startup &s) { DayRegisterAction::install(*s.FormMain()); });
+    Startup::registerWindow("TDataModuleMySQL", [](Startup &s) { MatchWindows::install(*s.FormMain()); });
 }
