@@ -119,9 +119,34 @@ void Connection::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     if (!db.isValid())
         throw SqlError(QStringLiteral("Драйвер MySQL для Qt не установлен."));
-    db.setHostName(param(QStringLiteral("HostName")));
     const QString port = param(QStringLiteral("Port"));
-    db.setPort(port.isEmpty() ? 3306 : port.toInt());
+    m_hosts = HostList::parse(param(QStringLiteral("HostName")), port.isEmpty() ? 3306 : port.toInt());
+    m_lost = false;
+    QString firstText;
+    int firstCode = 0;
+    for (int i = 0; i < m_hosts.size(); ++i) {
+        QString text;
+        int code = 0;
+        if (openOn(i, &text, &code)) {
+            emit connected();
+            return;
+        }
+        if (i == 0) {
+            firstText = text;
+            firstCode = code;
+        }
+    }
+    m_hostIndex = 0;
+    throw SqlError(firstText, firstCode);
+}
+
+bool Connection::openOn(int index, QString *errorText, int *errorCode)
+{
+    QSqlDatabase db = database();
+    db.close();
+    m_hostIndex = index;
+    db.setHostName(m_hosts.at(index).host);
+    db.setPort(m_hosts.at(index).port);
     db.setDatabaseName(param(QStringLiteral("Database")));
     db.setUserName(param(QStringLiteral("User_Name")));
     db.setPassword(param(QStringLiteral("Password")));
@@ -137,11 +162,20 @@ void Connection::open()
     // DECIMAL(20,0) codes and account numbers must not pass through double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
-        const QSqlError error = db.lastError();
-        throw toSqlError(error, QString());
+        const SqlError error = toSqlError(db.lastError(), QString());
+        *errorText = error.message();
+        *errorCode = error.nativeCode();
+        return false;
     }
-    setUpSession();
-    emit connected();
+    try {
+        setUpSession();
+    } catch (const SqlError &e) {
+        db.close();
+        *errorText = e.message();
+        *errorCode = e.nativeCode();
+        return false;
+    }
+    return true;
 }
 
 void Connection::setUpSession()
@@ -177,11 +211,61 @@ bool Connection::isOpen() const
 
 void Connection::reopen()
 {
-    QSqlDatabase db = database();
-    db.close();
-    if (!db.open())
-        throw toSqlError(db.lastError(), QString());
-    setUpSession();
+    // The lost host comes last: the others of the cluster are tried first, in the listed order.
+    const int lost = m_hostIndex;
+    const int count = int(m_hosts.size());
+    QString firstText;
+    int firstCode = 0;
+    for (int step = 1; step <= count; ++step) {
+        const int index = (lost + step) % count;
+        QString text;
+        int code = 0;
+        if (openOn(index, &text, &code)) {
+            m_lost = false;
+            if (index != lost)
+                emit hostChanged(m_hosts.at(lost).text(), m_hosts.at(index).text());
+            return;
+        }
+        if (firstText.isEmpty()) {
+            firstText = text;
+            firstCode = code;
+        }
+    }
+    m_hostIndex = lost;
+    m_lost = true;
+    throw SqlError(firstText, firstCode);
+}
+
+void Connection::noteLost(int nativeCode)
+{
+    if (isConnectionLost(nativeCode))
+        m_lost = true;
+}
+
+void Connection::reopenIfLost()
+{
+    if (m_lost && !m_inTransaction)
+        reopen();
+}
+
+bool Connection::checkAlive()
+{
+    if (!isOpen() || m_inTransaction || m_streaming)
+        return isOpen();
+    if (!m_lost) {
+        MYSQL *mysql = nativeHandle(database());
+        if (!mysql || mysql_ping(mysql) == 0)
+            return true;
+        noteLost(int(mysql_errno(mysql)));
+        if (!m_lost)
+            return true;
+    }
+    try {
+        reopen();
+    } catch (const SqlError &) {
+        return false;
+    }
+    return true;
 }
 
 bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry)
@@ -190,6 +274,8 @@ bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRe
     if (m_trace)
         timer.start();
     bool ok = query.exec(sql);
+    if (!ok)
+        noteLost(query.lastError().nativeErrorCode().toInt());
     if (!ok && allowRetry && !m_inTransaction && isConnectionLost(query.lastError())) {
         reopen();
         query = QSqlQuery(database());
@@ -209,6 +295,7 @@ int Connection::execute(const QString &sql)
     if (!isOpen())
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
+    reopenIfLost();
     QSqlQuery query(database());
     // A write is never repeated: it may have been done before the connection dropped.
     if (!runWithRetry(sql, query, false))
@@ -246,6 +333,7 @@ void Connection::fetchInto(const QString &sql, ColumnTable &table)
     if (!isOpen())
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
+    reopenIfLost();
     QElapsedTimer timer;
     if (m_trace)
         timer.start();
@@ -253,10 +341,12 @@ void Connection::fetchInto(const QString &sql, ColumnTable &table)
     ColumnTable fresh;
     QString error;
     int code = streamInto(text, fresh, &error);
+    noteLost(code);
     if (code != 0 && !m_inTransaction && isConnectionLost(code)) {
         fresh = ColumnTable();
         reopen();
         code = streamInto(text, fresh, &error);
+        noteLost(code);
     }
     if (m_trace) {
         std::fprintf(stderr, "[sql %lld ms] %s%s\n", static_cast<long long>(timer.elapsed()),
@@ -333,7 +423,15 @@ int Connection::streamInto(const QByteArray &sql, ColumnTable &table, QString *e
 
 void Connection::beginTransaction()
 {
-    execute(QStringLiteral("START TRANSACTION"));
+    // Nothing is lost by starting again on another host: a connection found dead here moves first.
+    try {
+        execute(QStringLiteral("START TRANSACTION"));
+    } catch (const SqlError &e) {
+        if (!isConnectionLost(e.nativeCode()))
+            throw;
+        reopen();
+        execute(QStringLiteral("START TRANSACTION"));
+    }
     m_inTransaction = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BranchNotice.h"
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -90,12 +91,13 @@ DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate
     }
     // The rows' stamp and the approval's record are one change, stored before the branch is told:
     // a branch never hears of an approval that was not stored, and a stored one always has its record.
+    // A conflict runs the change again; the notice below follows the run that committed.
     try {
-        Transaction transaction(m_connection);
-        m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
-        m_log.WriteWorkLog(approvedText(plantComboText, payData, percent), WorkLog::kindEdit(), QDate::currentDate(), 1,
-                           plantPrefix);
-        transaction.commit();
+        RetriedTransaction::run(m_connection, [&] {
+            m_connection.execute(stampStatement(QDateTime::currentDateTime(), plantPrefix, payData));
+            m_log.WriteWorkLog(approvedText(plantComboText, payData, percent), WorkLog::kindEdit(),
+                               QDate::currentDate(), 1, plantPrefix);
+        });
     } catch (const SqlError &e) {
         ErrorDisplay::show(e);
         if (m_reload)

@@ -2,6 +2,7 @@
 
 #include "CostItemCode.h"
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -58,10 +59,10 @@ bool PayRowSaver::ClientDataSetDayDataBeforePost(DataSet &dataSet, int row, cons
     dataSet.close();
     try {
         // The record and the change commit together: a failed UPDATE leaves no record of it.
-        Transaction transaction(m_connection);
-        m_log.WriteWorkLog(message, WorkLog::kindEdit(), payData, 0, plantPrefix);
-        m_connection.execute(update);
-        transaction.commit();
+        RetriedTransaction::run(m_connection, [&] {
+            m_log.WriteWorkLog(message, WorkLog::kindEdit(), payData, 0, plantPrefix);
+            m_connection.execute(update);
+        });
     } catch (const SqlError &e) {
         ErrorDisplay::show(e);
         return false;
