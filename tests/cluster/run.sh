@@ -17,7 +17,8 @@ source "$ROOT/scripts/mariadb.sh"
 source "$ROOT/scripts/mailsink.sh"
 source "$ROOT/scripts/galera.sh"
 
-BATCH="$BUILD/src/batch/quillary-batch"
+# QUILLARY_CLUSTER_BATCH: another build of the batch tool (to compare with an older one).
+BATCH="${QUILLARY_CLUSTER_BATCH:-$BUILD/src/batch/quillary-batch}"
 DEMOGEN="$BUILD/tools/demogen/quillary-demogen"
 CHECKS="$BUILD/tests/cluster_checks"
 for f in "$BATCH" "$DEMOGEN" "$CHECKS"; do
@@ -120,7 +121,7 @@ done
 cp "$WORK/budmonth.single" "$WORK/month.expected"
 
 # 2. The same month computed by two users on nodes 2 and 3 at the same time.
-conflicts() {  # certification failures and brute-force aborts of nodes 2 and 3
+conflicts() {  # certification failures and brute-force aborts of nodes 2 and 3 (each one a transaction given up)
   local total=0 n v
   for n in 2 3; do
     for v in wsrep_local_cert_failures wsrep_local_bf_aborts; do
@@ -144,7 +145,7 @@ for round in $(seq 1 "$ROUNDS"); do
     cmp -s "$WORK/month.expected" "$WORK/month.node$n" || same=0
   done
   echo "round $round: node 2 exit $rc2 after $(( t2 - t0 )) ms, node 3 exit $rc3 after $(( t3 - t0 )) ms," \
-       "conflicts retried $(( after - before )), month equal on 3 nodes: $([ $same = 1 ] && echo yes || echo no)"
+       "conflicts met $(( after - before )), month equal on 3 nodes: $([ $same = 1 ] && echo yes || echo no)"
   [ "$rc2" = 0 ] || sed 's/^/  node 2: /' "$WORK/race2.err"
   [ "$rc3" = 0 ] || sed 's/^/  node 3: /' "$WORK/race3.err"
   [ "$rc2" = 0 ] && [ "$rc3" = 0 ] && [ $same = 1 ] && good=$(( good + 1 ))
