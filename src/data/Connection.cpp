@@ -16,11 +16,17 @@
 #include <mysql.h>
 
 namespace {
-// Native errors of a lost connection: server has gone away, lost connection during query.
+// Native errors after which the connection is of no use: server has gone away, lost connection
+// during query, and a cluster node cut off from the others' majority (Galera answers every
+// statement with 1047 "WSREP has not yet prepared node for application use").
+bool isConnectionLost(int code)
+{
+    return code == 2006 || code == 2013 || code == 1047;
+}
+
 bool isConnectionLost(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
-    return code == 2006 || code == 2013;
+    return isConnectionLost(error.nativeErrorCode().toInt());
 }
 
 SqlError toSqlError(const QSqlError &error, const QString &sql)
@@ -29,11 +35,6 @@ SqlError toSqlError(const QSqlError &error, const QString &sql)
     if (text.isEmpty())
         text = error.text();
     return SqlError(text, error.nativeErrorCode().toInt(), sql);
-}
-
-bool isConnectionLost(int code)
-{
-    return code == 2006 || code == 2013;
 }
 
 // The connection of Qt's driver: connecting, the options and the session stay with the driver.
@@ -169,6 +170,7 @@ bool Connection::openOn(int index, QString *errorText, int *errorCode)
     }
     try {
         setUpSession();
+        checkNodeReady();
     } catch (const SqlError &e) {
         db.close();
         *errorText = e.message();
@@ -190,6 +192,21 @@ void Connection::setUpSession()
         throw toSqlError(query.lastError(), QStringLiteral("SELECT @@SESSION.sql_mode"));
     if (query.value(0).toString().contains(QLatin1String("NO_BACKSLASH_ESCAPES")))
         throw SqlError(QStringLiteral("Сервер требует режим NO_BACKSLASH_ESCAPES: запросы нельзя составить безопасно."));
+}
+
+void Connection::checkNodeReady()
+{
+    // A node of a Galera cluster that is not part of its majority takes connections but no work.
+    // A single server (wsrep_on OFF, or no such variable) is always ready.
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
+        throw toSqlError(query.lastError(), QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
+    if (!query.next() || query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        return;
+    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")))
+        throw toSqlError(query.lastError(), QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'"));
+    if (!query.next() || query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        throw SqlError(QStringLiteral("Узел кластера не готов к работе (wsrep_ready = OFF)."), 1047);
 }
 
 void Connection::close()

@@ -95,6 +95,8 @@ private:
     int streamInto(const QByteArray &sql, ColumnTable &table, QString *error);
     void checkNotStreaming(const QString &sql) const;
     void setUpSession();
+    // Throws SqlError 1047 when the server is a Galera node that does not take work.
+    void checkNodeReady();
     void reopen();
     // Opens the connection on m_hosts[index]; false with the error when it fails.
     bool openOn(int index, QString *errorText, int *errorCode);

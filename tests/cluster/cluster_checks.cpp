@@ -29,11 +29,14 @@ class ClusterChecks : public QObject
 private slots:
     void initTestCase();
     void approvalWhileAnotherNodeEdits();
+    void nodeCutOffIsLeft();
     void failoverToTheNextNode();
 
 private:
     QString node(int n) const { return m_nodes.value(n - 1); }
-    void connectTo(Connection &c, const QString &hosts);
+    // causalReads: reads wait for what the cluster committed before (wsrep_sync_wait), as the
+    // checks' own reads must; the program's connection does not.
+    void connectTo(Connection &c, const QString &hosts, bool causalReads = true);
     qint64 status(Connection &c, const char *name);
 
     QStringList m_nodes;
@@ -45,16 +48,22 @@ void ClusterChecks::initTestCase()
     m_nodes = qEnvironmentVariable("QUILLARY_CLUSTER_NODES").split(',', Qt::SkipEmptyParts);
     QCOMPARE(m_nodes.size(), 3);
     m_db = TestDb::createFresh("qt_cluster");
+    // The tables made through node 1 are there on the others before the first write.
+    for (int n : {2, 3}) {
+        Connection c;
+        connectTo(c, node(n));
+        c.fetch("SELECT COUNT(*) FROM WorkLog");
+    }
 }
 
-void ClusterChecks::connectTo(Connection &c, const QString &hosts)
+void ClusterChecks::connectTo(Connection &c, const QString &hosts, bool causalReads)
 {
     TestDb::connect(c, m_db);
     c.close();
     c.SetConnectionParam("HostName", hosts);
     c.open();
-    // Reads wait until the node has applied what the cluster committed before.
-    c.execute("SET SESSION wsrep_sync_wait = 1");
+    if (causalReads)
+        c.execute("SET SESSION wsrep_sync_wait = 1");
 }
 
 qint64 ClusterChecks::status(Connection &c, const char *name)
@@ -134,6 +143,46 @@ void ClusterChecks::approvalWhileAnotherNodeEdits()
                     static_cast<long long>(ms), edits.load(), conflicts);
     }
     std::printf("approval: %d of %d rounds consistent, %d conflicts met on node 2 (retried)\n", rounds, rounds, conflicts);
+}
+
+void ClusterChecks::nodeCutOffIsLeft()
+{
+    // Node 2 loses the others (a network split): it stays up but takes no work.
+    Connection c;
+    connectTo(c, node(2) + ',' + node(3) + ',' + node(1), false);
+    QSignalSpy moved(&c, &Connection::hostChanged);
+    Connection admin;
+    connectTo(admin, node(2), false);
+    QElapsedTimer timer;
+    timer.start();
+    admin.execute("SET GLOBAL wsrep_provider_options = 'gmcast.isolate=1'");
+    // Node 2 joins again whatever the outcome: the next check needs it.
+    auto rejoin = qScopeGuard([&] {
+        try {
+            admin.execute("SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'");
+            for (int i = 0; i < 600; ++i) {
+                if (admin.fetch("SHOW STATUS LIKE 'wsrep_local_state_comment'").rows.value(0).value(1).toString()
+                    == "Synced")
+                    return;
+                QThread::msleep(100);
+            }
+        } catch (const SqlError &) {
+        }
+        std::printf("node 2 did not join again\n");
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(admin.fetch("SHOW STATUS LIKE 'wsrep_ready'").rows.value(0).value(1).toString(),
+                              QString("OFF"), 15000);
+    // The next read leaves it for the next host; a new connection does not pick it.
+    // (A statement without tables still runs on a cut-off node.)
+    QCOMPARE(c.fetch("SELECT COUNT(*) FROM plantlist").rows.size(), 1);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(c.currentHost().text(), node(3));
+    const qint64 ms = timer.elapsed();
+    Connection fresh;
+    connectTo(fresh, node(2) + ',' + node(3), false);
+    QCOMPARE(fresh.currentHost().text(), node(3));
+    std::printf("node cut off: node 2 not ready, the next read ran on %s, %lld ms after the cut\n",
+                qPrintable(c.currentHost().text()), static_cast<long long>(ms));
 }
 
 void ClusterChecks::failoverToTheNextNode()

@@ -6,7 +6,8 @@
 #  2. two users computing the same month at the same time on nodes 2 and 3 both end well and leave
 #     exactly the month of one server, in every round;
 #  3. an approval on node 2 while node 3 edits the same payments: stamp, record and one notice;
-#  4. stopping node 2 while the program is connected to it moves it to node 3 within seconds.
+#  4. node 2 cut off from the others (it takes no work), and then stopped, while the program is
+#     connected to it: the program moves to node 3, within seconds when it is stopped.
 # Prints the rounds and timings. Argument: the build folder (quillary-batch, quillary-demogen,
 # tests/cluster_checks built). Exit 0 when every check passed.
 set -uo pipefail
@@ -165,8 +166,8 @@ if QUILLARY_TEST_HOST=127.0.0.1 QUILLARY_TEST_PORT="${SQL[1]}" QUILLARY_TEST_USE
    QUILLARY_TEST_SMTP_PORT="$SMTP_PORT" QUILLARY_TEST_MAILDIR="$WORK/mail" \
    QUILLARY_CLUSTER_NODES="127.0.0.1:${SQL[1]},127.0.0.1:${SQL[2]},127.0.0.1:${SQL[3]}" \
    QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME= "$CHECKS" -o "$WORK/checks.txt,txt" -o -,txt >"$WORK/checks.out" 2>&1; then
-  grep -E "^(approval|failover)" "$WORK/checks.out"
-  pass "approval on node 2 while node 3 edits; failover from node 2 to node 3"
+  grep -E "^(approval|node cut off|failover)" "$WORK/checks.out"
+  pass "approval on node 2 while node 3 edits; node 2 cut off and then stopped: the program moves to node 3"
 else
   cat "$WORK/checks.out"
   fail "cluster checks of the program (see above)"
@@ -174,7 +175,9 @@ fi
 
 # Node 2 comes back and catches up.
 t0=$(now_ms)
-if start_node 2; then
+if qdb_running "$WORK/node2"; then
+  fail "node 2 still runs after the failover check"
+elif start_node 2; then
   echo "cluster: node 2 rejoined and synced in $(( $(now_ms) - t0 )) ms"
 else
   fail "node 2 did not rejoin"

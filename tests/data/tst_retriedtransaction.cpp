@@ -83,6 +83,7 @@ void TestRetriedTransaction::errorsRetried_data()
     QTest::newRow("no such table") << 1146 << 1;
     QTest::newRow("lost connection") << 2013 << 1;
     QTest::newRow("server gone") << 2006 << 1;
+    QTest::newRow("cluster node cut off") << 1047 << 1;
 }
 
 void TestRetriedTransaction::errorsRetried()
