@@ -12,8 +12,11 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QUuid>
+#include <cerrno>
 #include <cstdio>
 #include <mysql.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 // Native errors after which the connection is of no use: server has gone away, lost connection
@@ -213,6 +216,7 @@ void Connection::close()
 {
     const bool wasOpen = isOpen();
     m_inTransaction = false;
+    m_lost = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -253,6 +257,27 @@ void Connection::reopen()
     throw SqlError(firstText, firstCode);
 }
 
+bool Connection::peerClosed() const
+{
+    // Looked at without a word to the server, so that a silent network cannot hold the window for
+    // the read timeout: an idle connection has nothing to read unless the server has ended it
+    // (a shutdown, a kill: an error packet and the end of the stream).
+    MYSQL *mysql = nativeHandle(database());
+    if (!mysql)
+        return false;
+    const int fd = int(mysql_get_socket(mysql));
+    if (fd < 0)
+        return true;
+    pollfd waiting{fd, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0)
+        return false;
+    if (waiting.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void Connection::noteLost(int nativeCode)
 {
     if (isConnectionLost(nativeCode))
@@ -267,16 +292,11 @@ void Connection::reopenIfLost()
 
 bool Connection::checkAlive()
 {
-    if (!isOpen() || m_inTransaction || m_streaming)
+    if (m_inTransaction || m_streaming || (!isOpen() && !m_lost))
         return isOpen();
-    if (!m_lost) {
-        MYSQL *mysql = nativeHandle(database());
-        if (!mysql || mysql_ping(mysql) == 0)
-            return true;
-        noteLost(int(mysql_errno(mysql)));
-        if (!m_lost)
-            return true;
-    }
+    if (!m_lost && !peerClosed())
+        return true;
+    m_lost = true;
     try {
         reopen();
     } catch (const SqlError &) {
@@ -309,7 +329,8 @@ bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRe
 
 int Connection::execute(const QString &sql)
 {
-    if (!isOpen())
+    // A lost connection that no host took up yet is tried again here.
+    if (!isOpen() && !m_lost)
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
     reopenIfLost();
@@ -347,7 +368,8 @@ void Connection::checkNotStreaming(const QString &sql) const
 
 void Connection::fetchInto(const QString &sql, ColumnTable &table)
 {
-    if (!isOpen())
+    // A lost connection that no host took up yet is tried again here.
+    if (!isOpen() && !m_lost)
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
     reopenIfLost();

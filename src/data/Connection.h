@@ -79,9 +79,13 @@ public:
 
     // The host the connection is on (or was on, when lost).
     HostAddress currentHost() const { return m_hosts.value(m_hostIndex); }
-    // Asks the server whether the connection still lives (outside transactions and fetches); a lost
-    // one is opened again on the next host. False when no host answers.
+    // Whether the connection still lives (outside transactions and fetches), seen on its socket
+    // without a round trip: a connection the server ended (or one a statement found lost) is
+    // opened again on the next host. False when no host answers. A silent network is found by
+    // the next statement, as before.
     bool checkAlive();
+    // A statement or a check found the connection lost and no host has taken it up yet.
+    bool lost() const { return m_lost; }
 
 signals:
     void connected();
@@ -101,6 +105,8 @@ private:
     // Opens the connection on m_hosts[index]; false with the error when it fails.
     bool openOn(int index, QString *errorText, int *errorCode);
     void noteLost(int nativeCode);
+    // The server has ended the idle connection (data or the end of the stream waiting on it).
+    bool peerClosed() const;
     void reopenIfLost();
 
     QStringList m_params;

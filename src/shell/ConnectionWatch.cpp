@@ -37,9 +37,16 @@ void ConnectionWatch::tick()
 {
     // A computation's statements and an open transaction are the action's own: they meet the loss
     // and report it.
-    if (ComputationGuard::anyRunning() || m_connection.inTransaction() || !m_connection.isOpen())
+    if (ComputationGuard::anyRunning() || m_connection.inTransaction())
         return;
-    m_connection.checkAlive();
+    // No host answered last time: a host that does not refuse but stays silent holds the window
+    // for the connect timeout, so the next round of attempts waits a while.
+    if (m_quietTicks > 0) {
+        --m_quietTicks;
+        return;
+    }
+    if (!m_connection.checkAlive() && m_connection.lost())
+        m_quietTicks = QuietTicksAfterFailure;
     if (!m_pendingText.isEmpty())
         reportMove();
 }

@@ -16,6 +16,8 @@ class ConnectionWatch : public QObject
     Q_OBJECT
 public:
     static constexpr int IntervalMs = 2000;
+    // Ticks left out after no host answered (30 s).
+    static constexpr int QuietTicksAfterFailure = 15;
 
     ConnectionWatch(Connection &connection, Session &session, QObject *parent = nullptr);
 
@@ -36,4 +38,5 @@ private:
     Connection &m_connection;
     Session &m_session;
     QString m_pendingText; // a move not yet told
+    int m_quietTicks = 0;
 };
