@@ -7,6 +7,14 @@ BUILD="${QUILLARY_TEST_BUILD:-$ROOT/build}"
 
 # ./test.sh --sanitize: the same run under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of its own. Leak reports are off (Qt's and the drivers' one-time allocations).
+# ./test.sh --cluster: the checks on a three-node MariaDB Galera cluster on loopback instead
+# (tests/cluster/run.sh; a few minutes).
+CLUSTER=0
+if [ "${1:-}" = "--cluster" ]; then
+  CLUSTER=1
+  shift
+fi
+
 SANITIZE=0
 if [ "${1:-}" = "--sanitize" ]; then
   SANITIZE=1
@@ -26,6 +34,9 @@ if [ "$SANITIZE" = 1 ]; then
 fi
 cmake -S . -B "$BUILD" -G Ninja "${CMAKE_ARGS[@]}" >/dev/null || exit 1
 cmake --build "$BUILD" -j"$(nproc)" || exit 1
+if [ "$CLUSTER" = 1 ]; then
+  exec bash tests/cluster/run.sh "$BUILD"
+fi
 
 WORK="$(mktemp -d /tmp/quillary-test.XXXXXX)"
 SMTP_PID=""

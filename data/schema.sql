@@ -244,6 +244,15 @@ CREATE TABLE bud_month (
   PRIMARY KEY (BudYear, BudMonth, PlantPrefix, Level1, Level2, Level3, Level4, Level5)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- one row per computed month: written first in the computation's transaction, it keeps two
+-- computations of one month apart on every node of a cluster (GET_LOCK holds on one server only)
+CREATE TABLE month_lock (
+  LockName VARCHAR(64) NOT NULL,
+  Holder VARCHAR(80) NOT NULL DEFAULT '',
+  TakenAt DATETIME,
+  PRIMARY KEY (LockName)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE bankpay_calc (
   UserName VARCHAR(80),
   CalcStep INT,

@@ -10,6 +10,7 @@ QUILLARY_PACKAGES=(
   qt6-translations-l10n
   libcurl4-openssl-dev libmariadb-dev
   mariadb-server mariadb-client
+  galera-4 rsync iproute2 procps  # ./test.sh --cluster: Galera nodes, their rsync state transfer (ss, ps)
   python3 python3-aiosmtpd openssl  # openssl: the mail tests make their own certificate
   fonts-dejavu-core
   libxlsxwriter-dev zlib1g-dev  # xlsxwriter.pc links -lz; its -dev package does not pull zlib in

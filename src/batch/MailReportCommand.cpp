@@ -8,6 +8,7 @@
 #include "BatchSession.h"
 #include "BatchViews.h"
 #include "ReportMailServer.h"
+#include "data/HostList.h"
 #include "data/IniFile.h"
 #include "data/SqlError.h"
 #include "printing/DataSetGridSource.h"
@@ -93,7 +94,9 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
     const IniFile ini(session.localIniPath());
     const NoticeSettings settings = NoticeSettings::read(ini);
     SmtpClient smtp;
-    ReportMailServer::read(ini, settings, s.HostName, session.workingDirectory()).configure(smtp);
+    // Of several database hosts the first one keeps the mail server.
+    const QString mailHost = HostList::firstHost(s.HostName);
+    ReportMailServer::read(ini, settings, mailHost, session.workingDirectory()).configure(smtp);
     BatchViews::Params params;
     params.day = day;
     BatchViews::Loaded pivot, move;
@@ -138,7 +141,7 @@ void MailReportCommand::run(BatchSession &session, BatchProgress &progress)
         message.attachments.append({name, QLatin1String(type), file.readAll()});
     }
 
-    const QString from = settings.fromAddress(s.HostName);
+    const QString from = settings.fromAddress(mailHost);
     message.fromAddress = from;
     message.replyTo = from;
     message.fromName = QStringLiteral("info");

@@ -1,6 +1,7 @@
 #include "BudMonthCalc.h"
 
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -462,6 +463,28 @@ void BudMonthCalc::releaseLocks(const QString &lock)
                          + holderLockName(lock, SqlQuote(m_user)) + QLatin1Char(')'));
 }
 
+QString BudMonthCalc::monthRowSql(const QString &lock, const QString &user)
+{
+    return QStringLiteral("insert into month_lock (LockName, Holder, TakenAt) values (") + lock + QStringLiteral(", ")
+           + SqlQuote(user) + QStringLiteral(", NOW()) on duplicate key update Holder=values(Holder), TakenAt=values(TakenAt)");
+}
+
+void BudMonthCalc::takeMonthRow(const QString &lock)
+{
+    // GET_LOCK holds on one server only. The month's row, written first in the transaction, holds
+    // across a cluster's nodes: the second writer waits here on the same node, and on another node
+    // loses certification (a deadlock) and runs again after the first one's commit.
+    const QString sql = monthRowSql(lock, m_user);
+    try {
+        m_connection.execute(sql);
+    } catch (const SqlError &e) {
+        // A database made before the table (1146), or a login not granted it (1142): the server
+        // lock alone, as before.
+        if (e.nativeCode() != 1146 && e.nativeCode() != 1142)
+            throw;
+    }
+}
+
 void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
 {
     m_statements = 0;
@@ -471,9 +494,11 @@ void BudMonthCalc::CalcBudMonth(const QString &P, int Y, int M)
     try {
         m_connection.execute(QStringLiteral("do GET_LOCK(") + holderLockName(lock, SqlQuote(m_user))
                              + QStringLiteral(", 0)"));
-        Transaction transaction(m_connection);
-        run(P, Y, M);
-        transaction.commit();
+        // A conflict with a computation on another node of a cluster runs the month again.
+        RetriedTransaction::run(m_connection, [&] {
+            takeMonthRow(lock);
+            run(P, Y, M);
+        });
     } catch (...) {
         try {
             releaseLocks(lock);

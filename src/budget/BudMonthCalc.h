@@ -45,7 +45,8 @@ public:
                                      const QString &yearText, const QDate &today = QDate::currentDate());
 
     // Rebuilds the month in one transaction: on failure (SqlError) the month and the user's staging
-    // rows are as before. A second computation of the same month waits for the first, up to 300 s.
+    // rows are as before. A second computation of the same month waits for the first, up to 300 s
+    // (on one server; on another node of a cluster it runs again after the first has committed).
     void CalcBudMonth(const QString &P, int Y, int M);
 
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
@@ -93,6 +94,9 @@ public:
     // The received (or paid, when `paid`) money update of AddBankSumToBudMonth.
     static QString bankSumSql(const QString &P, int Y, int M, const QString &column, double sum, bool paid);
     static QString dayColumn(int day);
+    // The month's row of month_lock (`lock` is the quoted lock name), written at the start of the
+    // computation's transaction.
+    static QString monthRowSql(const QString &lock, const QString &user);
 
     // Books received (R) and paid (S) bank money on the fixed items of the view.
     void AddBankSumToBudMonth(const QString &P, int Y, int M, const QString &column, double R, double S);
@@ -108,6 +112,7 @@ private:
     void lockMonth(const QString &lock);
     QString lockHolder(const QString &lock);
     void releaseLocks(const QString &lock);
+    void takeMonthRow(const QString &lock);
     // SQL of the lock that names the login (`userSql`, an SQL expression) holding the month `lock`.
     static QString holderLockName(const QString &lock, const QString &userSql);
 

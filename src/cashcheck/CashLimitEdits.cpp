@@ -1,6 +1,7 @@
 #include "CashLimitEdits.h"
 
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/FormatFloat.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -144,10 +145,10 @@ bool CashLimitEdits::taken(const CashLimit &l, int exceptId)
 CashLimitEdits::Result CashLimitEdits::store(const QString &statement, const QString &record, const CashLimit &l)
 {
     try {
-        Transaction transaction(m_connection);
-        m_connection.execute(statement);
-        WorkLog(m_connection, m_session).WriteWorkLog(record, WorkLog::kindEdit(), l.validFrom, 0, l.plantPrefix);
-        transaction.commit();
+        RetriedTransaction::run(m_connection, [&] {
+            m_connection.execute(statement);
+            WorkLog(m_connection, m_session).WriteWorkLog(record, WorkLog::kindEdit(), l.validFrom, 0, l.plantPrefix);
+        });
     } catch (const SqlError &e) {
         // Another user stored the same row meanwhile.
         if (e.nativeCode() == DuplicateKey)

@@ -12,15 +12,24 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QUuid>
+#include <cerrno>
 #include <cstdio>
 #include <mysql.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
-// Native errors of a lost connection: server has gone away, lost connection during query.
+// Native errors after which the connection is of no use: server has gone away, lost connection
+// during query, and a cluster node cut off from the others' majority (Galera answers every
+// statement with 1047 "WSREP has not yet prepared node for application use").
+bool isConnectionLost(int code)
+{
+    return code == 2006 || code == 2013 || code == 1047;
+}
+
 bool isConnectionLost(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
-    return code == 2006 || code == 2013;
+    return isConnectionLost(error.nativeErrorCode().toInt());
 }
 
 SqlError toSqlError(const QSqlError &error, const QString &sql)
@@ -29,11 +38,6 @@ SqlError toSqlError(const QSqlError &error, const QString &sql)
     if (text.isEmpty())
         text = error.text();
     return SqlError(text, error.nativeErrorCode().toInt(), sql);
-}
-
-bool isConnectionLost(int code)
-{
-    return code == 2006 || code == 2013;
 }
 
 // The connection of Qt's driver: connecting, the options and the session stay with the driver.
@@ -119,9 +123,34 @@ void Connection::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     if (!db.isValid())
         throw SqlError(QStringLiteral("Драйвер MySQL для Qt не установлен."));
-    db.setHostName(param(QStringLiteral("HostName")));
     const QString port = param(QStringLiteral("Port"));
-    db.setPort(port.isEmpty() ? 3306 : port.toInt());
+    m_hosts = HostList::parse(param(QStringLiteral("HostName")), port.isEmpty() ? 3306 : port.toInt());
+    m_lost = false;
+    QString firstText;
+    int firstCode = 0;
+    for (int i = 0; i < m_hosts.size(); ++i) {
+        QString text;
+        int code = 0;
+        if (openOn(i, &text, &code)) {
+            emit connected();
+            return;
+        }
+        if (i == 0) {
+            firstText = text;
+            firstCode = code;
+        }
+    }
+    m_hostIndex = 0;
+    throw SqlError(firstText, firstCode);
+}
+
+bool Connection::openOn(int index, QString *errorText, int *errorCode)
+{
+    QSqlDatabase db = database();
+    db.close();
+    m_hostIndex = index;
+    db.setHostName(m_hosts.at(index).host);
+    db.setPort(m_hosts.at(index).port);
     db.setDatabaseName(param(QStringLiteral("Database")));
     db.setUserName(param(QStringLiteral("User_Name")));
     db.setPassword(param(QStringLiteral("Password")));
@@ -137,11 +166,21 @@ void Connection::open()
     // DECIMAL(20,0) codes and account numbers must not pass through double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
-        const QSqlError error = db.lastError();
-        throw toSqlError(error, QString());
+        const SqlError error = toSqlError(db.lastError(), QString());
+        *errorText = error.message();
+        *errorCode = error.nativeCode();
+        return false;
     }
-    setUpSession();
-    emit connected();
+    try {
+        setUpSession();
+        checkNodeReady();
+    } catch (const SqlError &e) {
+        db.close();
+        *errorText = e.message();
+        *errorCode = e.nativeCode();
+        return false;
+    }
+    return true;
 }
 
 void Connection::setUpSession()
@@ -158,10 +197,26 @@ void Connection::setUpSession()
         throw SqlError(QStringLiteral("Сервер требует режим NO_BACKSLASH_ESCAPES: запросы нельзя составить безопасно."));
 }
 
+void Connection::checkNodeReady()
+{
+    // A node of a Galera cluster that is not part of its majority takes connections but no work.
+    // A single server (wsrep_on OFF, or no such variable) is always ready.
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
+        throw toSqlError(query.lastError(), QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
+    if (!query.next() || query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        return;
+    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")))
+        throw toSqlError(query.lastError(), QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'"));
+    if (!query.next() || query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        throw SqlError(QStringLiteral("Узел кластера не готов к работе (wsrep_ready = OFF)."), 1047);
+}
+
 void Connection::close()
 {
     const bool wasOpen = isOpen();
     m_inTransaction = false;
+    m_lost = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -177,11 +232,77 @@ bool Connection::isOpen() const
 
 void Connection::reopen()
 {
-    QSqlDatabase db = database();
-    db.close();
-    if (!db.open())
-        throw toSqlError(db.lastError(), QString());
-    setUpSession();
+    // The lost host comes last: the others of the cluster are tried first, in the listed order.
+    const int lost = m_hostIndex;
+    const int count = int(m_hosts.size());
+    QString firstText;
+    int firstCode = 0;
+    for (int step = 1; step <= count; ++step) {
+        const int index = (lost + step) % count;
+        QString text;
+        int code = 0;
+        if (openOn(index, &text, &code)) {
+            m_lost = false;
+            if (index != lost)
+                emit hostChanged(m_hosts.at(lost).text(), m_hosts.at(index).text());
+            return;
+        }
+        if (firstText.isEmpty()) {
+            firstText = text;
+            firstCode = code;
+        }
+    }
+    m_hostIndex = lost;
+    m_lost = true;
+    throw SqlError(firstText, firstCode);
+}
+
+bool Connection::peerClosed() const
+{
+    // Looked at without a word to the server, so that a silent network cannot hold the window for
+    // the read timeout: an idle connection has nothing to read unless the server has ended it
+    // (a shutdown, a kill: an error packet and the end of the stream).
+    MYSQL *mysql = nativeHandle(database());
+    if (!mysql)
+        return false;
+    const int fd = int(mysql_get_socket(mysql));
+    if (fd < 0)
+        return true;
+    pollfd waiting{fd, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0)
+        return false;
+    if (waiting.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+void Connection::noteLost(int nativeCode)
+{
+    if (isConnectionLost(nativeCode))
+        m_lost = true;
+}
+
+void Connection::reopenIfLost()
+{
+    if (m_lost && !m_inTransaction)
+        reopen();
+}
+
+bool Connection::checkAlive()
+{
+    if (m_inTransaction || m_streaming || (!isOpen() && !m_lost))
+        return isOpen();
+    if (!m_lost && !peerClosed())
+        return true;
+    m_lost = true;
+    try {
+        reopen();
+    } catch (const SqlError &) {
+        return false;
+    }
+    return true;
 }
 
 bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry)
@@ -190,6 +311,8 @@ bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRe
     if (m_trace)
         timer.start();
     bool ok = query.exec(sql);
+    if (!ok)
+        noteLost(query.lastError().nativeErrorCode().toInt());
     if (!ok && allowRetry && !m_inTransaction && isConnectionLost(query.lastError())) {
         reopen();
         query = QSqlQuery(database());
@@ -206,9 +329,11 @@ bool Connection::runWithRetry(const QString &sql, QSqlQuery &query, bool allowRe
 
 int Connection::execute(const QString &sql)
 {
-    if (!isOpen())
+    // A lost connection that no host took up yet is tried again here.
+    if (!isOpen() && !m_lost)
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
+    reopenIfLost();
     QSqlQuery query(database());
     // A write is never repeated: it may have been done before the connection dropped.
     if (!runWithRetry(sql, query, false))
@@ -243,9 +368,11 @@ void Connection::checkNotStreaming(const QString &sql) const
 
 void Connection::fetchInto(const QString &sql, ColumnTable &table)
 {
-    if (!isOpen())
+    // A lost connection that no host took up yet is tried again here.
+    if (!isOpen() && !m_lost)
         throw SqlError(QStringLiteral("Нет соединения с базой данных."), 0, sql);
     checkNotStreaming(sql);
+    reopenIfLost();
     QElapsedTimer timer;
     if (m_trace)
         timer.start();
@@ -253,10 +380,12 @@ void Connection::fetchInto(const QString &sql, ColumnTable &table)
     ColumnTable fresh;
     QString error;
     int code = streamInto(text, fresh, &error);
+    noteLost(code);
     if (code != 0 && !m_inTransaction && isConnectionLost(code)) {
         fresh = ColumnTable();
         reopen();
         code = streamInto(text, fresh, &error);
+        noteLost(code);
     }
     if (m_trace) {
         std::fprintf(stderr, "[sql %lld ms] %s%s\n", static_cast<long long>(timer.elapsed()),
@@ -333,7 +462,15 @@ int Connection::streamInto(const QByteArray &sql, ColumnTable &table, QString *e
 
 void Connection::beginTransaction()
 {
-    execute(QStringLiteral("START TRANSACTION"));
+    // Nothing is lost by starting again on another host: a connection found dead here moves first.
+    try {
+        execute(QStringLiteral("START TRANSACTION"));
+    } catch (const SqlError &e) {
+        if (!isConnectionLost(e.nativeCode()))
+            throw;
+        reopen();
+        execute(QStringLiteral("START TRANSACTION"));
+    }
     m_inTransaction = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostList.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -12,6 +14,9 @@ struct ColumnTable;
 // The one database connection of the program ("SQLConnection1"). It keeps the designed parameter
 // list ("Name=value" lines) and connects with the HostName, Port, Database, User_Name and Password
 // lines of it. After every open the session is set up for the statements' dialect.
+// HostName may list several hosts of one cluster ("h1,h2:3307,h3", see HostList): open() takes the
+// first that answers; a lost connection is opened again on the next one (never inside a
+// transaction: the statement that met the loss fails, the next one outside a transaction moves).
 class Connection : public QObject
 {
     Q_OBJECT
@@ -37,7 +42,8 @@ public:
     static constexpr int DefaultIoTimeoutSeconds = 60;
     void setIoTimeout(int seconds) { m_ioTimeoutSeconds = seconds; }
 
-    // Throws SqlError when the server cannot be reached or refuses the login.
+    // Throws SqlError when no server can be reached or every one refuses the login (the error of
+    // the first host).
     void open();
     void close();
     bool isOpen() const;
@@ -71,9 +77,21 @@ public:
 
     QSqlDatabase database() const;
 
+    // The host the connection is on (or was on, when lost).
+    HostAddress currentHost() const { return m_hosts.value(m_hostIndex); }
+    // Whether the connection still lives (outside transactions and fetches), seen on its socket
+    // without a round trip: a connection the server ended (or one a statement found lost) is
+    // opened again on the next host. False when no host answers. A silent network is found by
+    // the next statement, as before.
+    bool checkAlive();
+    // A statement or a check found the connection lost and no host has taken it up yet.
+    bool lost() const { return m_lost; }
+
 signals:
     void connected();
     void disconnected();
+    // After a lost connection the connection was opened again on another host.
+    void hostChanged(const QString &lostHost, const QString &newHost);
 
 private:
     bool runWithRetry(const QString &sql, QSqlQuery &query, bool allowRetry);
@@ -81,9 +99,20 @@ private:
     int streamInto(const QByteArray &sql, ColumnTable &table, QString *error);
     void checkNotStreaming(const QString &sql) const;
     void setUpSession();
+    // Throws SqlError 1047 when the server is a Galera node that does not take work.
+    void checkNodeReady();
     void reopen();
+    // Opens the connection on m_hosts[index]; false with the error when it fails.
+    bool openOn(int index, QString *errorText, int *errorCode);
+    void noteLost(int nativeCode);
+    // The server has ended the idle connection (data or the end of the stream waiting on it).
+    bool peerClosed() const;
+    void reopenIfLost();
 
     QStringList m_params;
+    QVector<HostAddress> m_hosts;
+    int m_hostIndex = 0;
+    bool m_lost = false; // a statement met a lost connection: the next one outside a transaction reopens
     QString m_connectionName;
     bool m_serverRules = false;
     bool m_inTransaction = false;

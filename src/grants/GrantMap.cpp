@@ -53,6 +53,10 @@ const QVector<GrantRule> &GrantMap::rules()
         rule("BudgetTab", "INSERT", "bud_month"),
         rule("BudgetTab", "UPDATE", "bud_month"),
         rule("BudgetTab", "DELETE", "bud_month"),
+        // The month's lock row of the payment calendar (where the database has it).
+        rule("BudgetTab", "SELECT", "month_lock"),
+        rule("BudgetTab", "INSERT", "month_lock"),
+        rule("BudgetTab", "UPDATE", "month_lock"),
         rule("BudgetTab", "SELECT", "bankpay_calc"),
         rule("BudgetTab", "INSERT", "bankpay_calc"),
         rule("BudgetTab", "DELETE", "bankpay_calc"),

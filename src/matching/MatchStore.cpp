@@ -2,6 +2,7 @@
 
 #include "MatchScore.h"
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "shell/Session.h"
@@ -46,9 +47,8 @@ template <typename Work> void MatchStore::locked(Work work)
     if (got.rows.isEmpty() || got.rows[0].value(0).toInt() != 1)
         throw MatchRefused(QStringLiteral("Сверку сейчас записывает другой пользователь. Повторите позже."));
     try {
-        Transaction t(m_connection);
-        work();
-        t.commit();
+        // A conflict with another transaction runs the work again from its start.
+        RetriedTransaction::run(m_connection, work);
     } catch (...) {
         m_connection.fetch(QStringLiteral("select release_lock(") + SqlQuote(QLatin1String(LockName)) + QLatin1Char(')'));
         throw;

@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 #include "SmtpClient.h"
 #include "data/Connection.h"
+#include "data/HostList.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "shell/MessageService.h"
@@ -92,10 +93,12 @@ bool BranchNotice::SendBranchNotice(const QString &plantPrefix, const QString &k
     if (m_smtp.connected())
         m_smtp.disconnect();
     try {
-        m_smtp.host = m_session.HostName;
+        // Of several database hosts the first one keeps the mail server.
+        const QString mailHost = HostList::firstHost(m_session.HostName);
+        m_smtp.host = mailHost;
         m_smtp.port = m_settings.SmtpPort;
         m_smtp.userId = QStringLiteral("info");
-        const QString from = m_settings.fromAddress(m_session.HostName);
+        const QString from = m_settings.fromAddress(mailHost);
         m_smtp.message = MailMessage();
         m_smtp.message.fromAddress = from;
         m_smtp.message.replyTo = from;

@@ -5,6 +5,7 @@
 #include "cashcheck/ApprovalPrint.h"
 #include "cashcheck/CashCheckStore.h"
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -103,11 +104,10 @@ DayApproval::Result DayApproval::approve(const QString &plantPrefix, const QDate
     } else {
         // The rows' stamp and the approval's record are one change, stored before the branch is
         // told: a branch never hears of an approval that was not stored, and a stored one always
-        // has its record.
+        // has its record. A conflict runs the change again; the notice follows the run that committed.
         try {
-            Transaction transaction(m_connection);
-            stampAndRecord(plantPrefix, payData, plantComboText, percent);
-            transaction.commit();
+            RetriedTransaction::run(m_connection,
+                                    [&] { stampAndRecord(plantPrefix, payData, plantComboText, percent); });
         } catch (const SqlError &e) {
             ErrorDisplay::show(e);
             if (m_reload)
@@ -159,33 +159,35 @@ std::optional<DayApproval::Checked> DayApproval::approveChecked(const QString &p
         }
         std::optional<Checked> done;
         try {
-            Transaction transaction(m_connection);
-            const CashProjection locked = CashCheckStore::loadBranch(m_connection, payData, plantPrefix, true);
-            const QString now = ApprovalCheck::questionText(locked, BudgetCheck::overPlan(m_connection, locked),
-                                                            changesSinceApproval(locked));
-            if (now == asked) {
-                Checked checked;
-                int allowed = 0;
-                int forbidden = 0;
-                for (const DayRow &r : locked.rows) {
-                    if (r.flags == 0)
-                        ++allowed;
-                    else if (r.flags == 1)
-                        ++forbidden;
+            // A conflict runs the body again from its start: it reads the rows afresh each time.
+            RetriedTransaction::run(m_connection, [&] {
+                done.reset();
+                const CashProjection locked = CashCheckStore::loadBranch(m_connection, payData, plantPrefix, true);
+                const QString now = ApprovalCheck::questionText(locked, BudgetCheck::overPlan(m_connection, locked),
+                                                                changesSinceApproval(locked));
+                if (now == asked) {
+                    Checked checked;
+                    int allowed = 0;
+                    int forbidden = 0;
+                    for (const DayRow &r : locked.rows) {
+                        if (r.flags == 0)
+                            ++allowed;
+                        else if (r.flags == 1)
+                            ++forbidden;
+                    }
+                    checked.percent = ApprovePercent(allowed, forbidden);
+                    checked.overrides = ApprovalCheck::overrideLines(locked, decision.reason);
+                    const QDateTime when = QDateTime::currentDateTime();
+                    stampAndRecord(plantPrefix, payData, plantComboText, checked.percent);
+                    CashCheckStore::insertChecks(m_connection, locked, m_session.UserName, when, decision.reason);
+                    ApprovalPrint::store(m_connection, locked, m_session.UserName, when);
+                    for (const QString &line : checked.overrides)
+                        m_log.WriteWorkLog(line + QStringLiteral(" (") + plantComboText + QStringLiteral(", ")
+                                               + ShowDate(payData) + QLatin1Char(')'),
+                                           WorkLog::kindEdit(), payData, 1, plantPrefix);
+                    done = checked;
                 }
-                checked.percent = ApprovePercent(allowed, forbidden);
-                checked.overrides = ApprovalCheck::overrideLines(locked, decision.reason);
-                const QDateTime when = QDateTime::currentDateTime();
-                stampAndRecord(plantPrefix, payData, plantComboText, checked.percent);
-                CashCheckStore::insertChecks(m_connection, locked, m_session.UserName, when, decision.reason);
-                ApprovalPrint::store(m_connection, locked, m_session.UserName, when);
-                for (const QString &line : checked.overrides)
-                    m_log.WriteWorkLog(line + QStringLiteral(" (") + plantComboText + QStringLiteral(", ")
-                                           + ShowDate(payData) + QLatin1Char(')'),
-                                       WorkLog::kindEdit(), payData, 1, plantPrefix);
-                transaction.commit();
-                done = checked;
-            }
+            });
         } catch (const SqlError &e) {
             ErrorDisplay::show(e);
             if (m_reload)

@@ -1,6 +1,7 @@
 #include "DayDeletion.h"
 
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "shell/MessageService.h"
@@ -52,13 +53,13 @@ DayDeletion::Result DayDeletion::ActionDeleteDayExecute(const QString &plantPref
     Result result = Result::Deleted;
     try {
         // One transaction: a failing statement leaves all three tables and the log as they were.
-        Transaction transaction(m_connection);
-        m_log.WriteWorkLog(QStringLiteral("Удалены данные по филиалу ") + plantName + QStringLiteral(" за ")
-                               + ShowDate(day),
-                           WorkLog::kindEdit(), QDate::currentDate(), 1, plantPrefix);
-        for (const QString &statement : deleteStatements(plantPrefix, day))
-            m_connection.execute(statement);
-        transaction.commit();
+        RetriedTransaction::run(m_connection, [&] {
+            m_log.WriteWorkLog(QStringLiteral("Удалены данные по филиалу ") + plantName + QStringLiteral(" за ")
+                                   + ShowDate(day),
+                               WorkLog::kindEdit(), QDate::currentDate(), 1, plantPrefix);
+            for (const QString &statement : deleteStatements(plantPrefix, day))
+                m_connection.execute(statement);
+        });
     } catch (const SqlError &) {
         Messages().error(failedMessage());
         result = Result::Failed;

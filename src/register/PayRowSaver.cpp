@@ -4,6 +4,7 @@
 #include "cashcheck/CashCheckStore.h"
 #include "data/FormatFloat.h"
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
@@ -72,14 +73,14 @@ bool PayRowSaver::ClientDataSetDayDataBeforePost(DataSet &dataSet, int row, cons
     dataSet.close();
     try {
         // The record and the change commit together: a failed UPDATE leaves no record of it.
-        Transaction transaction(m_connection);
-        m_log.WriteWorkLog(message, WorkLog::kindEdit(), payData, 0, plantPrefix);
-        m_connection.execute(update);
-        if (check)
-            CashCheckStore::insertCheck(m_connection, check->projection, *check->projection.bank(check->bank),
-                                        m_session.UserName, QDateTime::currentDateTime(), QString(),
-                                        QStringLiteral("confirmed"));
-        transaction.commit();
+        RetriedTransaction::run(m_connection, [&] {
+            m_log.WriteWorkLog(message, WorkLog::kindEdit(), payData, 0, plantPrefix);
+            m_connection.execute(update);
+            if (check)
+                CashCheckStore::insertCheck(m_connection, check->projection, *check->projection.bank(check->bank),
+                                            m_session.UserName, QDateTime::currentDateTime(), QString(),
+                                            QStringLiteral("confirmed"));
+        });
     } catch (const SqlError &e) {
         ErrorDisplay::show(e);
         return false;

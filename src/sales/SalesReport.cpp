@@ -1,6 +1,7 @@
 #include "SalesReport.h"
 
 #include "data/Connection.h"
+#include "data/RetriedTransaction.h"
 #include "data/DataSet.h"
 #include "data/SqlText.h"
 #include "shell/DayViewState.h"
@@ -121,10 +122,10 @@ QStringList SalesReport::reportStatements() const
 void SalesReport::CalcSalesReport()
 {
     const QStringList statements = reportStatements();
-    Transaction transaction(*m_connection);
-    for (const QString &sql : statements)
-        m_connection->execute(sql);
-    transaction.commit();
+    RetriedTransaction::run(*m_connection, [&] {
+        for (const QString &sql : statements)
+            m_connection->execute(sql);
+    });
 }
 
 QString SalesReport::monthCaption() const
@@ -199,12 +200,10 @@ void SalesReport::LoadSalesMonth()
 {
     m_targetCaption = monthCaption();
     const QStringList statements = monthStatements();
-    {
-        Transaction transaction(*m_connection);
+    RetriedTransaction::run(*m_connection, [&] {
         for (const QString &sql : statements)
             m_connection->execute(sql);
-        transaction.commit();
-    }
+    });
     m_month->close();
     m_month->setCommandText(monthSelect());
     m_month->open();

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 // The payment calendar of a month computed on the server: days, periods, bank money, roll-up,
 // differences, the branch and company views, and a failure half way.
 class TestBudMonthCalc : public QObject
@@ -30,6 +33,8 @@ private slots:
     void emptyLevelLeftOut();
     void failureLeavesMonthAsBefore();
     void sameMonthIsLocked();
+    void monthRowKeepsComputationsApart();
+    void withoutMonthLockTable();
 
 private:
     // Column of the row of item `code` ("1.7.2" = 1.7.2.0.0) of the computed month; NaN without row.
@@ -547,6 +552,65 @@ void TestBudMonthCalc::sameMonthIsLocked()
     // Released at the end.
     QCOMPARE(holder.fetch("select GET_LOCK('quillary.bud_month.2006.6.AL', 0)").rows[0][0].toInt(), 1);
     holder.execute("do RELEASE_LOCK('quillary.bud_month.2006.6.AL')");
+}
+
+void TestBudMonthCalc::monthRowKeepsComputationsApart()
+{
+    // A computation on another node of a cluster holds no server lock here, only the month's row
+    // in its transaction: this one waits for that transaction before it writes the month.
+    TestDb::exec(m_db, {pay("AL", "2006-06-02", 1, "2.1.2", 9)});
+    std::atomic<bool> rowTaken{false}, committed{false};
+    std::thread other([&] {
+        Connection c;
+        TestDb::connect(c, m_db);
+        Transaction t(c);
+        c.execute(BudMonthCalc::monthRowSql("'quillary.bud_month.2006.6.AL'", "ivanov"));
+        rowTaken = true;
+        for (int i = 0; i < 1000; ++i) {
+            if (c.fetch("select count(*) from information_schema.INNODB_LOCK_WAITS").rows[0][0].toInt() > 0)
+                break;
+            QThread::msleep(10);
+        }
+        committed = true;
+        t.commit();
+    });
+    while (!rowTaken)
+        QThread::msleep(5);
+    BudMonthCalc calc(m_c, user, mainOkpo);
+    bool writtenAfterTheOther = false;
+    calc.setStatementHook([&](const QString &sql) {
+        if (sql.startsWith("delete from bud_month"))
+            writtenAfterTheOther = committed;
+    });
+    QString error;
+    try {
+        calc.CalcBudMonth("AL", 2006, 6);
+    } catch (const SqlError &e) {
+        error = e.message();
+    }
+    other.join();
+    QCOMPARE(error, QString());
+    QVERIFY(writtenAfterTheOther);
+    QCOMPARE(cell("AL", 2006, 6, "2", "MonthFakt"), 9.0);
+    QCOMPARE(m_c.fetch("select Holder from month_lock where LockName='quillary.bud_month.2006.6.AL'").rows[0][0].toString(),
+             user);
+}
+
+void TestBudMonthCalc::withoutMonthLockTable()
+{
+    // A database made before the table computes with the server lock alone.
+    TestDb::exec(m_db, {pay("AL", "2006-06-02", 1, "2.1.2", 9), "drop table month_lock"});
+    BudMonthCalc calc(m_c, user, mainOkpo);
+    QString error;
+    try {
+        calc.CalcBudMonth("AL", 2006, 6);
+    } catch (const SqlError &e) {
+        error = e.message();
+    }
+    TestDb::exec(m_db, {"create table month_lock (LockName VARCHAR(64) NOT NULL, Holder VARCHAR(80) NOT NULL DEFAULT '',"
+                        " TakenAt DATETIME, PRIMARY KEY (LockName)) ENGINE=InnoDB"});
+    QCOMPARE(error, QString());
+    QCOMPARE(cell("AL", 2006, 6, "2", "MonthFakt"), 9.0);
 }
 
 QTEST_GUILESS_MAIN(TestBudMonthCalc)

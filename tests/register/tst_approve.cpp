@@ -33,6 +33,7 @@ private slots:
     void mailServerDownStillApproves();
     void failingUpdateSendsNothing();
     void failingRecordTakesTheStampBack();
+    void conflictRunsTheApprovalAgainAndMailsOnce();
     void failingNoticeKeepsTheApproval();
     void addressesInTheirAsciiForm_data();
     void addressesInTheirAsciiForm();
@@ -366,6 +367,34 @@ void TestApprove::failingRecordTakesTheStampBack()
     QCOMPARE(stampedRows("AA"), 0);
     QVERIFY(forbiddenRowsKept("AA"));
     QVERIFY(mailsTo(address).isEmpty());
+    QCOMPARE(m_reloads, 1);
+}
+
+// A conflict with another session (here the record's first insert fails as a deadlock would) runs
+// the stamp and the record again; the notice follows the run that committed, once.
+void TestApprove::conflictRunsTheApprovalAgainAndMailsOnce()
+{
+    const QString address = "retry-" + m_token + "@branch.example";
+    addBranch("AA", address);
+    addDay("AA", 3, 1);
+    // The count of failures to come lives in a table no rollback takes back.
+    TestDb::exec(m_db, {"CREATE OR REPLACE TABLE conflicts_left (n INT) ENGINE=MEMORY", "INSERT INTO conflicts_left VALUES (1)",
+                        "CREATE TRIGGER worklog_refuse BEFORE INSERT ON WorkLog FOR EACH ROW"
+                        " IF (SELECT n FROM conflicts_left) > 0 THEN UPDATE conflicts_left SET n = n - 1;"
+                        " SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock';"
+                        " END IF"});
+    auto drop = qScopeGuard([this] { TestDb::exec(m_db, {"DROP TABLE IF EXISTS conflicts_left"}); });
+    ScriptedMessages messages;
+    messages.answer(MessageService::Button::Yes);
+
+    QCOMPARE(approve("AA"), DayApproval::Result::Approved);
+
+    QCOMPARE(messages.shown.size(), 1); // the question; no error
+    QCOMPARE(m_c.fetch("SELECT n FROM conflicts_left").rows[0][0].toInt(), 0);
+    QCOMPARE(stampedRows("AA"), 3);
+    QVERIFY(forbiddenRowsKept("AA"));
+    QCOMPARE(m_c.fetch("SELECT COUNT(*) FROM WorkLog WHERE Message LIKE 'Заявка по филиалу%'").rows[0][0].toInt(), 1);
+    QCOMPARE(mailsTo(address).size(), 1);
     QCOMPARE(m_reloads, 1);
 }
 

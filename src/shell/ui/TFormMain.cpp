@@ -15,6 +15,7 @@
 #include "data/PumpMessages.h"
 #include "shell/ActionRules.h"
 #include "shell/BranchLists.h"
+#include "shell/ConnectionWatch.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/LocalConfig.h"
 #include "shell/LoginService.h"
@@ -174,6 +175,14 @@ void TFormMain::connectActions()
 void TFormMain::setDataModule(TDataModuleMySQL *dataModule)
 {
     m_dataModule = dataModule;
+    delete m_connectionWatch;
+    m_connectionWatch = nullptr;
+    if (!dataModule)
+        return;
+    // A lost connection moves to another host of the cluster; the status line tells of it.
+    m_connectionWatch = new ConnectionWatch(dataModule->SQLConnection1(), m_session, this);
+    connect(m_connectionWatch, &ConnectionWatch::statusText, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
 }
 
 void TFormMain::setDayData(DayData *dayData)

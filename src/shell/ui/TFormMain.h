@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 
+class ConnectionWatch;
 class DayData;
 class LayoutHandlers;
 class MainActions;
@@ -168,6 +169,7 @@ private:
     QMdiArea *m_mdiArea = nullptr;
     QMdiSubWindow *m_macroSub = nullptr;
     QTimer *m_actionUpdateTimer = nullptr;
+    QPointer<ConnectionWatch> m_connectionWatch;
     bool m_shown = false;
     bool m_closing = false;
     bool m_loginOnFirstShow = true;
