@@ -115,8 +115,9 @@ void TestCashApproval::init()
                         "('AA','2006-06-05','<Income>',777,NOW())",
                         "INSERT INTO cash_limits (PlantPrefix, BankName, MinBalance, WarnMargin, LimitLevel, ValidFrom)"
                         " VALUES ('AA','A',0,0,'Stop','2006-01-01'), ('','B',100,50,'Warn','2006-01-01'),"
-                        // A later row of every branch does not replace the branch's own.
-                        " ('','A',-5000,0,'Ignore','2006-03-01')",
+                        // A later row of every branch does not replace the branch's own, and
+                        // a row valid from tomorrow is not used today.
+                        " ('','A',-5000,0,'Ignore','2006-03-01'), ('AA','A',5000,0,'Stop','2006-06-06')",
                         // Item 2.1: plan 1000 in June, 800 used by allowed payments before the day.
                         "INSERT INTO BudCalendar (Level1, Level2, Level3, Level4, Level5, ChkDay, DaySum, PlantPrefix)"
                         " VALUES (2,1,0,0,0,'2006-06-01',600,'AA'), (2,1,0,0,0,'2006-06-20',400,'AA')",
