@@ -24,6 +24,8 @@ private slots:
     void workingDayWindow();
     void names_data();
     void names();
+    void longNumbersCompareExactly_data();
+    void longNumbersCompareExactly();
 
     void firstRun_data();
     void firstRun();
@@ -151,6 +153,48 @@ void TestMatching::names()
     QFETCH(QString, b);
     QFETCH(bool, similar);
     QCOMPARE(MatchScore::nameSimilarity(a, b) >= 0.9, similar);
+}
+
+void TestMatching::longNumbersCompareExactly_data()
+{
+    QTest::addColumn<QString>("lineCode");
+    QTest::addColumn<QString>("paymentCode");
+    QTest::addColumn<QString>("lineAccount");
+    QTest::addColumn<QString>("paymentAccount");
+    QTest::addColumn<int>("party");
+    QTest::addColumn<bool>("conflict");
+    const QString code = "12345678901234567890";
+    const QString next = "12345678901234567891"; // the same double
+    QTest::newRow("20-digit codes equal") << code << code << "" << "" << 25 << false;
+    QTest::newRow("20-digit codes a unit apart") << code << next << "" << "" << 0 << true;
+    QTest::newRow("20-digit accounts equal") << "" << "" << code << code << 20 << false;
+    QTest::newRow("20-digit accounts a unit apart") << "" << "" << code << next << 0 << false;
+}
+
+// Codes and accounts of 20 digits are compared digit by digit, never through a double.
+void TestMatching::longNumbersCompareExactly()
+{
+    QFETCH(QString, lineCode);
+    QFETCH(QString, paymentCode);
+    QFETCH(QString, lineAccount);
+    QFETCH(QString, paymentAccount);
+    QFETCH(int, party);
+    QFETCH(bool, conflict);
+    BankLine line;
+    line.payDate = QDate(2006, 6, 5);
+    line.amount = 100;
+    line.agentOkpo = lineCode;
+    line.agentAccount = lineAccount;
+    line.agentName = "Альфа";
+    RegisterPayment payment;
+    payment.key.day = QDate(2006, 6, 5);
+    payment.amount = 100;
+    payment.komu = "Гамма";
+    payment.agentOkpo = paymentCode;
+    payment.agentAccount = paymentAccount;
+    const ScoreParts parts = MatchScore::score(line, payment, 100);
+    QCOMPARE(parts.counterparty, party);
+    QCOMPARE(parts.codeConflict, conflict);
 }
 
 void TestMatching::firstRun_data()
