@@ -50,13 +50,7 @@ CashProjection CashProjection::build(const QString &plantPrefix, const QDate &da
         b.hasStart = true;
         b.start += s.sum;
     }
-    QList<DayRow> withoutBank;
-    for (const DayRow &r : p.rows) {
-        if (r.bank.isEmpty()) {
-            withoutBank.append(r);
-            continue;
-        }
-        BankProjection &b = at(r.bank);
+    const auto count = [](BankProjection &b, const DayRow &r) {
         if (r.isIncome()) {
             if (r.isAllowed())
                 b.income += r.sum;
@@ -67,22 +61,17 @@ CashProjection CashProjection::build(const QString &plantPrefix, const QDate &da
             b.forbidden += r.sum;
             ++b.forbiddenCount;
         }
+    };
+    // The payments without a bank come last, after every named bank.
+    QList<DayRow> withoutBank;
+    for (const DayRow &r : p.rows) {
+        if (r.bank.isEmpty())
+            withoutBank.append(r);
+        else
+            count(at(r.bank), r);
     }
-    if (!withoutBank.isEmpty()) {
-        BankProjection &b = at(QString());
-        for (const DayRow &r : withoutBank) {
-            if (r.isIncome()) {
-                if (r.isAllowed())
-                    b.income += r.sum;
-            } else if (r.isAllowed()) {
-                b.allowed += r.sum;
-                ++b.allowedCount;
-            } else {
-                b.forbidden += r.sum;
-                ++b.forbiddenCount;
-            }
-        }
-    }
+    for (const DayRow &r : withoutBank)
+        count(at(QString()), r);
     for (BankProjection &b : p.banks)
         b.limit = CashLimits::pick(limits, plantPrefix, b.bank, day);
     return p;
